@@ -1,0 +1,131 @@
+// The value record of the machine: a type tag, an 8-byte payload and a handle to a
+// shared, reference-counted text. Stack slots, memory cells, builtin arguments and
+// results are all Values.
+//
+// Copy rules follow the machine's assignment: the destination takes the source's tag
+// and payload; only a string source also hands over its text. A non-string copy
+// leaves the destination's old text in place, unseen (converting such a value back
+// to a string shows it again, as on the device).
+//
+// Values belong to one thread (the applet thread); reference counts are not atomic.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vm {
+
+enum ValueType : uint32_t {
+  vtInt = 0,
+  vtChar = 1,
+  vtFloat = 2,
+  vtString = 3,
+  // 4 has no name and is never produced
+  vtVoid = 5,
+  vtAddr = 6,
+  vtStackIndex = 7,
+  vtNone = 8,
+};
+
+// Shared text: zero-terminated UTF-16 with its length in code units. Allocated as
+// one block (header followed by the code units). Never changed while shared.
+struct TextRecord {
+  uint32_t refs;
+  uint32_t length;
+  char16_t* data() { return reinterpret_cast<char16_t*>(this + 1); }
+  const char16_t* data() const { return reinterpret_cast<const char16_t*>(this + 1); }
+
+  // New record with count 1 holding a copy of the text; throws std::bad_alloc.
+  static TextRecord* make(const char16_t* text, uint32_t length);
+  // New record with count 1 of `length` units, contents uninitialised but terminated.
+  static TextRecord* allocate(uint32_t length);
+  static void release(TextRecord* r) {
+    if (r && --r->refs == 0) ::operator delete(r);
+  }
+  static void retain(TextRecord* r) {
+    if (r) ++r->refs;
+  }
+};
+
+class Value {
+ public:
+  Value() = default;
+  Value(const Value& o) : type_(o.type_), bits_(o.bits_) {
+    if (o.type_ == vtString && o.text_) {
+      text_ = o.text_;
+      ++text_->refs;
+    }
+  }
+  Value(Value&& o) noexcept : type_(o.type_), bits_(o.bits_), text_(o.text_) { o.text_ = nullptr; }
+  ~Value() { TextRecord::release(text_); }
+
+  // The machine's assignment (see the file comment).
+  Value& operator=(const Value& o) {
+    type_ = o.type_;
+    bits_ = o.bits_;
+    if (o.type_ == vtString && o.text_ != text_) {
+      TextRecord::retain(o.text_);
+      TextRecord::release(text_);
+      text_ = o.text_;
+    }
+    return *this;
+  }
+  // Moving is an optimisation of assignment with the same visible result.
+  Value& operator=(Value&& o) noexcept {
+    type_ = o.type_;
+    bits_ = o.bits_;
+    if (o.type_ == vtString) std::swap(text_, o.text_);
+    return *this;
+  }
+
+  static Value ofInt(int32_t v) { Value r; r.setInt(v); return r; }
+  static Value ofChar(uint16_t v) { Value r; r.setChar(v); return r; }
+  static Value ofFloat(double v) { Value r; r.setFloat(v); return r; }
+  static Value ofString(std::u16string_view s) { Value r; r.setString(s); return r; }
+  static Value ofAddr(int32_t v) { Value r; r.setTagged(vtAddr, v); return r; }
+  static Value ofStackIndex(int32_t v) { Value r; r.setTagged(vtStackIndex, v); return r; }
+
+  uint32_t type() const { return type_; }
+  int32_t asInt() const { int32_t v; std::memcpy(&v, &bits_, 4); return v; }
+  uint16_t asChar() const { uint16_t v; std::memcpy(&v, &bits_, 2); return v; }
+  double asFloat() const { double v; std::memcpy(&v, &bits_, 8); return v; }
+  uint64_t payloadBits() const { return bits_; }
+
+  // The text handle's text, whatever the tag (empty when there is none).
+  std::u16string_view text() const {
+    return text_ ? std::u16string_view(text_->data(), text_->length) : std::u16string_view();
+  }
+  // Zero-terminated text.
+  const char16_t* textZ() const { return text_ ? text_->data() : u""; }
+  uint32_t textLength() const { return text_ ? text_->length : 0; }
+  TextRecord* textRecord() const { return text_; }
+
+  // Setters change tag and payload together and keep the text handle, except
+  // setString, which gives the value a private record with the new text.
+  void setInt(int32_t v) { type_ = vtInt; bits_ = 0; std::memcpy(&bits_, &v, 4); }
+  void setChar(uint16_t v) { type_ = vtChar; bits_ = 0; std::memcpy(&bits_, &v, 2); }
+  void setFloat(double v) { type_ = vtFloat; std::memcpy(&bits_, &v, 8); }
+  void setTagged(uint32_t type, int32_t v) { type_ = type; bits_ = 0; std::memcpy(&bits_, &v, 4); }
+  void setType(uint32_t type) { type_ = type; }
+  void setPayloadBits(uint64_t bits) { bits_ = bits; }
+  void setString(std::u16string_view s);
+  // Replace only the text (tag unchanged); takes over one reference of `r`.
+  void adoptText(TextRecord* r) { TextRecord::release(text_); text_ = r; }
+  // Make the value a string sharing `r` (adds a reference).
+  void shareText(TextRecord* r) {
+    type_ = vtString;
+    TextRecord::retain(r);
+    TextRecord::release(text_);
+    text_ = r;
+  }
+
+ private:
+  uint32_t type_ = vtNone;
+  uint64_t bits_ = 0;
+  TextRecord* text_ = nullptr;
+};
+
+}  // namespace vm
