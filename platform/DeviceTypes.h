@@ -30,9 +30,6 @@ using HPEN = uint32_t;
 using HFONT = uint32_t;
 using HINSTANCE = uint32_t;
 
-inline constexpr BOOL TRUE = 1;
-inline constexpr BOOL FALSE = 0;
-
 struct POINT {
   LONG x = 0;
   LONG y = 0;
