@@ -1,0 +1,166 @@
+#include "builtins/interaction/EventBuiltins.h"
+
+#include "builtins/Runtime.h"
+#include "builtins/interaction/HostServices.h"
+
+namespace interaction {
+namespace {
+
+using builtins::Call;
+
+// Window messages that become event codes.
+constexpr uint32_t WM_PAINT = 0x000F, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
+                   WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200,
+                   WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
+                   WM_HIBERNATE = 0x03FF;
+
+uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
+uint16_t high(uint32_t v) { return uint16_t(v >> 16); }
+
+void setPen(LastEvent& last, int32_t lParam) {
+  last.penX.store(int16_t(low(uint32_t(lParam))));
+  last.penY.store(int16_t(high(uint32_t(lParam))));
+}
+
+// Takes the next record (waiting for one when wait is exactly 1) and translates it
+// into an event code, updating the last event record. 0 when there is none.
+int32_t takeEvent(HostServices& h, int32_t wait, EventRecord& record) {
+  EventQueue& q = h.events();
+  if (wait == 1 && q.count() == 0) q.waitForMessage();
+  if (!q.pop(record)) return 0;
+  LastEvent& last = q.last();
+  last.control.store(low(uint32_t(h.windowId(record.window))));
+  switch (record.message) {
+    case 0: return 0;
+    case WM_CHAR: last.key.store(low(record.wParam)); return 1;
+    case WM_MOUSEMOVE: setPen(last, record.lParam); return 2;
+    case WM_HIBERNATE: h.outOfMemory(); return 3;
+    case WM_LBUTTONDOWN: setPen(last, record.lParam); return 4;
+    case WM_LBUTTONUP: setPen(last, record.lParam); return 5;
+    case WM_LBUTTONDBLCLK: return 6;
+    case WM_PAINT: return 7;
+    case WM_COMMAND:
+      last.item.store(low(record.wParam));
+      last.control.store(low(record.wParam));
+      last.notify.store(high(record.wParam));
+      return 8;
+    case WM_KEYDOWN: last.key.store(low(record.wParam)); return 9;
+    case WM_KEYUP: last.key.store(low(record.wParam)); return 10;
+    case WM_TIMER: last.item.store(low(record.wParam)); return 11;
+    default: return int32_t(record.message);  // the close record (4), serial events (12), posted codes
+  }
+}
+
+void nextevent(Call& c) {
+  auto* h = c.runtime().host;
+  EventRecord record;
+  c.resultInt(h ? takeEvent(*h, c.argInt(0), record) : 0);
+}
+
+void eventdetail(Call& c) {
+  auto* h = c.runtime().host;
+  EventRecord record;
+  int32_t code = h ? takeEvent(*h, c.argInt(0), record) : 0;
+  if (code != 0) {
+    uint32_t address = uint32_t(c.argInt(1));
+    const int32_t fields[4] = {h->windowId(record.window), int32_t(record.message),
+                               int32_t(record.wParam), record.lParam};
+    for (uint32_t i = 0; i < 4; ++i) c.store(address + i, vm::Value::ofInt(fields[i]));
+  }
+  c.resultInt(code);
+}
+
+LastEvent* last(Call& c) {
+  auto* h = c.runtime().host;
+  return h ? &h->events().last() : nullptr;
+}
+
+void lastkey(Call& c) {
+  auto* l = last(c);
+  c.resultChar(l ? LastEvent::take(l->key) : 0);
+}
+void evpenx(Call& c) {
+  auto* l = last(c);
+  c.resultInt(l ? l->penX.load() : 0);
+}
+void evpeny(Call& c) {
+  auto* l = last(c);
+  c.resultInt(l ? l->penY.load() : 0);
+}
+void evitem(Call& c) {
+  auto* l = last(c);
+  c.resultInt(l ? LastEvent::take(l->item) : 0);
+}
+void evcontrol(Call& c) {
+  auto* l = last(c);
+  c.resultInt(l ? LastEvent::take(l->control) : 0);
+}
+void evnotify(Call& c) {
+  auto* l = last(c);
+  c.resultInt(l ? LastEvent::take(l->notify) : 0);
+}
+
+void waitpen(Call& c) {
+  auto* h = c.runtime().host;
+  if (!h) return c.resultInt(0);
+  h->events().waitForPen();
+  c.resultInt(LastEvent::take(h->events().last().item));
+}
+
+void waitkey(Call& c) {
+  auto* h = c.runtime().host;
+  if (!h) return c.resultChar(0);
+  h->events().waitForCharacter();
+  c.resultChar(LastEvent::take(h->events().last().key));
+}
+
+void postevent(Call& c) {
+  if (auto* h = c.runtime().host) {
+    EventRecord record;
+    record.window = h->mainWindow();
+    record.message = uint32_t(c.argInt(0));
+    h->events().push(record);
+  }
+}
+
+void clearevents(Call& c) {
+  if (auto* h = c.runtime().host) h->events().reset();
+}
+
+void timerset(Call& c) {
+  auto* h = c.runtime().host;
+  c.resultInt(h ? int32_t(h->setTimer(uint32_t(c.argInt(0)), uint32_t(c.argInt(1)))) : 0);
+}
+
+void timerkill(Call& c) {
+  auto* h = c.runtime().host;
+  c.resultInt(h ? h->killTimer(uint32_t(c.argInt(0))) : 0);
+}
+
+void sleepms(Call& c) {
+  if (auto* h = c.runtime().host) h->sleep(uint32_t(c.argInt(0)));
+}
+
+void waitcursor(Call& c) {
+  if (auto* h = c.runtime().host) h->waitCursor(c.argInt(0) != 0);
+}
+
+}  // namespace
+
+void addEventBuiltins(builtins::BuiltinTable& table) {
+  static constexpr struct {
+    const char* name;
+    builtins::BuiltinFn fn;
+  } kBuiltins[] = {
+      {"nextevent", nextevent},     {"eventdetail", eventdetail}, {"lastkey", lastkey},
+      {"evpenx", evpenx},           {"evpenxalt", evpenx},        {"evpeny", evpeny},
+      {"evpenyalt", evpeny},        {"evitem", evitem},           {"evitemalt", evitem},
+      {"evcontrol", evcontrol},     {"evnotify", evnotify},       {"waitpen", waitpen},
+      {"waitkey", waitkey},         {"postevent", postevent},     {"clearevents", clearevents},
+      {"timerset", timerset},       {"timerkill", timerkill},     {"sleepms", sleepms},
+      {"waitcursor", waitcursor},
+  };
+  for (const auto& b : kBuiltins) table.set(b.name, b.fn);
+}
+
+}  // namespace interaction
