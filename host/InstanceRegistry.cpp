@@ -1,0 +1,175 @@
+#include "host/InstanceRegistry.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "host/Utf.h"
+
+namespace host {
+namespace {
+
+// Sockets live in the abstract namespace (no file to leave behind, no length limit
+// of the root path); the entry file in the system folder holds the name.
+bool makeAddress(const std::string& name, sockaddr_un& addr, socklen_t& len) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (name.size() + 1 > sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());
+  len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return true;
+}
+
+void setTimeouts(int fd) {
+  timeval tv{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+std::string readLine(int fd) {
+  std::string line;
+  char c;
+  while (line.size() < 4096 && ::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+void writeAll(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = ::send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+}
+
+}  // namespace
+
+InstanceRegistry::InstanceRegistry(std::string systemFolder) : folder_(std::move(systemFolder) + "/instances") {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+}
+
+InstanceRegistry::~InstanceRegistry() {
+  if (thread_.joinable()) {
+    char b = 0;
+    (void)!::write(stopPipe_[1], &b, 1);
+    thread_.join();
+  }
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    std::error_code ec;
+    std::filesystem::remove(entryPath(long(getpid())), ec);
+  }
+  for (int fd : stopPipe_)
+    if (fd >= 0) ::close(fd);
+}
+
+std::string InstanceRegistry::entryPath(long id) const { return folder_ + "/" + std::to_string(id); }
+
+bool InstanceRegistry::publish(std::u16string className, std::u16string title, std::function<void()> onRaise) {
+  if (listenFd_ >= 0) return false;
+  className_ = std::move(className);
+  title_ = std::move(title);
+  onRaise_ = std::move(onRaise);
+
+  std::random_device rd;
+  socketName_ = "velmarc-instance-" + std::to_string(getpid()) + "-" + std::to_string(rd());
+  sockaddr_un addr;
+  socklen_t len;
+  if (!makeAddress(socketName_, addr, len)) return false;
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) return false;
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 8) != 0 ||
+      ::pipe2(stopPipe_, O_CLOEXEC) != 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    return false;
+  }
+  {
+    std::string tmp = entryPath(long(getpid())) + ".new";
+    std::ofstream(tmp) << socketName_ << "\n";
+    std::error_code ec;
+    std::filesystem::rename(tmp, entryPath(long(getpid())), ec);
+  }
+  thread_ = std::thread([this] { serve(); });
+  return true;
+}
+
+void InstanceRegistry::setTitle(std::u16string title) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  title_ = std::move(title);
+}
+
+void InstanceRegistry::serve() {
+  for (;;) {
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) return;
+    if (!(fds[0].revents & POLLIN)) continue;
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    setTimeouts(fd);
+    std::string request = readLine(fd);
+    if (request == "query") {
+      std::u16string title;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        title = title_;
+      }
+      writeAll(fd, toUtf8(className_) + "\t" + toUtf8(title) + "\n");
+    } else if (request == "raise") {
+      if (onRaise_) onRaise_();
+      writeAll(fd, "ok\n");
+    }
+    ::close(fd);
+  }
+}
+
+std::string InstanceRegistry::ask(long id, const std::string& request) const {
+  std::string name;
+  {
+    std::ifstream in(entryPath(id));
+    if (!in || !std::getline(in, name)) return {};
+  }
+  sockaddr_un addr;
+  socklen_t len;
+  if (!makeAddress(name, addr, len)) return {};
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return {};
+  setTimeouts(fd);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+    writeAll(fd, request + "\n");
+    answer = readLine(fd);
+  } else {
+    std::error_code ec;  // the instance is gone
+    std::filesystem::remove(entryPath(id), ec);
+  }
+  ::close(fd);
+  return answer;
+}
+
+long InstanceRegistry::find(std::u16string_view className, std::u16string_view title) const {
+  std::string wanted = toUtf8(className) + "\t" + toUtf8(title);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    long id = std::stol(name);
+    if (id == long(getpid())) continue;
+    if (ask(id, "query") == wanted) return id;
+  }
+  return 0;
+}
+
+bool InstanceRegistry::raise(long id) const { return ask(id, "raise") == "ok"; }
+
+}  // namespace host

@@ -1,0 +1,192 @@
+#include "host/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+bool parsePositive(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 6) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::atoi(s.c_str());
+  return out > 0;
+}
+
+// "WxH" or "WxHxBPP".
+bool parseScreen(const std::string& s, Settings& out) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t x = s.find('x', start);
+    parts.push_back(s.substr(start, x == std::string::npos ? x : x - start));
+    if (x == std::string::npos) break;
+    start = x + 1;
+  }
+  if (parts.size() != 2 && parts.size() != 3) return false;
+  int w, h, bpp = 16;
+  if (!parsePositive(parts[0], w) || !parsePositive(parts[1], h)) return false;
+  if (parts.size() == 3 && !parsePositive(parts[2], bpp)) return false;
+  if (w > 4096 || h > 4096) return false;
+  if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  out.screenWidth = w;
+  out.screenHeight = h;
+  out.screenBpp = bpp;
+  return true;
+}
+
+// "COMn:=DEVICE"
+bool parseSerial(const std::string& s, Settings& out) {
+  size_t eq = s.find(":=");
+  if (eq == std::string::npos || eq == 0 || eq + 2 >= s.size()) return false;
+  out.serial.push_back({s.substr(0, eq + 1), s.substr(eq + 2)});
+  return true;
+}
+
+bool displayAvailable(const EnvLookup& env) {
+  auto nonEmpty = [&](const char* name) {
+    auto v = env(name);
+    return v && !v->empty();
+  };
+  return nonEmpty("DISPLAY") || nonEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLookup& env) {
+  ParseResult r;
+  Settings& s = r.settings;
+
+  if (auto v = env("VELMARC_ROOT"); v && !v->empty()) {
+    s.root = *v;
+  } else {
+    std::string data;
+    if (auto x = env("XDG_DATA_HOME"); x && !x->empty()) data = *x;
+    else if (auto home = env("HOME"); home && !home->empty()) data = *home + "/.local/share";
+    else data = ".";
+    s.root = data + "/velmarc/device";
+  }
+  s.headless = !displayAvailable(env);
+  if (auto v = env("VELMARC_HEADLESS"); v && *v == "1") s.headless = true;
+  if (auto v = env("VELMARC_SCREEN"); v && !v->empty() && !parseScreen(*v, s))
+    r.error = "VELMARC_SCREEN: expected WxH or WxHxBPP, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && (!parsePositive(*v, s.zoom) || s.zoom > 16))
+    r.error = "VELMARC_ZOOM: expected a zoom from 1 to 16, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_SERIAL"); v && !v->empty()) {
+    // Several mappings are separated by commas.
+    size_t start = 0;
+    for (;;) {
+      size_t comma = v->find(',', start);
+      std::string one = v->substr(start, comma == std::string::npos ? comma : comma - start);
+      if (!one.empty() && !parseSerial(one, s)) r.error = "VELMARC_SERIAL: expected COMn:=DEVICE, got \"" + one + "\"";
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (!r.error.empty()) return r;
+
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a.rfind("--", 0) != 0) break;
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      std::string prefix = std::string(name) + "=";
+      if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
+      return std::nullopt;
+    };
+    if (a == "--help") s.help = true;
+    else if (a == "--version") s.version = true;
+    else if (a == "--headless") s.headless = true;
+    else if (auto v = value("--root")) {
+      if (v->empty()) r.error = "--root needs a folder";
+      s.root = *v;
+    } else if (auto v = value("--screen")) {
+      if (!parseScreen(*v, s)) r.error = "--screen: expected WxH or WxHxBPP, got \"" + *v + "\"";
+    } else if (auto v = value("--zoom")) {
+      if (!parsePositive(*v, s.zoom) || s.zoom > 16) r.error = "--zoom: expected a zoom from 1 to 16, got \"" + *v + "\"";
+    } else if (auto v = value("--script")) {
+      if (v->empty()) r.error = "--script needs a file (or - for standard input)";
+      s.script = *v;
+    } else if (auto v = value("--serial")) {
+      if (!parseSerial(*v, s)) r.error = "--serial: expected COMn:=DEVICE, got \"" + *v + "\"";
+    } else {
+      r.error = "unknown option " + a + " (see --help)";
+    }
+    if (!r.error.empty()) return r;
+  }
+  for (; i < args.size(); ++i) {
+    if (!s.appletPath.empty()) s.appletPath += ' ';
+    s.appletPath += args[i];
+  }
+  return r;
+}
+
+EnvLookup processEnvironment() {
+  return [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+}
+
+std::vector<std::string> commandLineFor(const Settings& s, const std::string& appletPath) {
+  std::vector<std::string> out;
+  out.push_back("--root=" + s.root);
+  if (s.headless) out.push_back("--headless");
+  out.push_back("--screen=" + std::to_string(s.screenWidth) + "x" + std::to_string(s.screenHeight) + "x" +
+                std::to_string(s.screenBpp));
+  out.push_back("--zoom=" + std::to_string(s.zoom));
+  for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
+  out.push_back("--");
+  if (!appletPath.empty()) out.push_back(appletPath);
+  return out;
+}
+
+std::string helpText() {
+  return R"(Usage: vcshell [OPTIONS] [APPLET]
+
+Runs a VelmarC applet (.app file, format 3000) on an emulated handheld device.
+Without an applet, shows the launcher: a list of every applet on the device.
+Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell.
+Options come first; the words after them form the applet path, joined with
+single spaces, so an unquoted path with spaces works.
+
+Options (environment variable in brackets):
+  --root=DIR           device root folder [VELMARC_ROOT]
+                       (default $XDG_DATA_HOME/velmarc/device)
+  --headless           no window; also the default when no display is
+                       available [VELMARC_HEADLESS=1]
+  --screen=WxH[xBPP]   screen size and depth (default 240x320x16) [VELMARC_SCREEN]
+  --zoom=N             window zoom (default 2) [VELMARC_ZOOM]
+  --script=FILE        automation script, - for standard input
+  --serial=COMn:=DEV   map a device port to a host serial device; repeatable
+                       [VELMARC_SERIAL, comma-separated]
+  --help, --version
+
+The device root is a host folder that holds the device's file system
+(\temp, \My Documents, ...). An applet inside it is seen at its device path;
+an applet elsewhere is seen through the \Storage Card mount of its folder.
+
+Automation (headless runs): console text goes to standard output; every
+message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
+error, the input dialog 'input "PROMPT"'. When the applet has ended and the
+script is exhausted, vcshell closes its window and exits. The script has one
+command a line (# starts a comment; coordinates are screen pixels):
+  tap X Y | down X Y | move X Y | up X Y     pen events
+  key NAME | type TEXT                       keys (Enter, Tab, Escape, Back,
+                                             Left, Right, Up, Down, F1..F12,
+                                             0xNN or a character)
+  answer BUTTON | input TEXT | file [PATH]   answer the next dialog
+  menu PATH                                  pick a menu item, e.g. File>Console
+  wait MS | idle                             let time pass / wait for the applet
+  screenshot FILE | close
+)";
+}
+
+std::string versionText() { return "vcshell (VelmarC runtime) 0.1.0\n"; }
+
+}  // namespace host

@@ -1,0 +1,93 @@
+#include "host/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using host::parseCommandLine;
+
+namespace {
+
+host::EnvLookup envOf(std::map<std::string, std::string> vars) {
+  return [vars](const char* name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+}
+
+}  // namespace
+
+TEST(Settings, DefaultsFollowTheEnvironment) {
+  auto r = parseCommandLine({}, envOf({{"HOME", "/home/u"}}));
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.settings.root, "/home/u/.local/share/velmarc/device");
+  EXPECT_TRUE(r.settings.headless);  // no display
+  EXPECT_EQ(r.settings.screenWidth, 240);
+  EXPECT_EQ(r.settings.screenHeight, 320);
+  EXPECT_EQ(r.settings.screenBpp, 16);
+  EXPECT_EQ(r.settings.zoom, 2);
+  EXPECT_EQ(r.settings.appletPath, "");
+
+  r = parseCommandLine({}, envOf({{"XDG_DATA_HOME", "/x"}, {"DISPLAY", ":1"}, {"VELMARC_SCREEN", "480x640"},
+                                  {"VELMARC_ZOOM", "3"}, {"VELMARC_SERIAL", "COM1:=/dev/a,COM3:=/dev/b"}}));
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.settings.root, "/x/velmarc/device");
+  EXPECT_FALSE(r.settings.headless);
+  EXPECT_EQ(r.settings.screenWidth, 480);
+  EXPECT_EQ(r.settings.zoom, 3);
+  ASSERT_EQ(r.settings.serial.size(), 2u);
+  EXPECT_EQ(r.settings.serial[1].port, "COM3:");
+  EXPECT_EQ(r.settings.serial[1].device, "/dev/b");
+
+  r = parseCommandLine({}, envOf({{"DISPLAY", ":1"}, {"VELMARC_HEADLESS", "1"}, {"VELMARC_ROOT", "/r"}}));
+  EXPECT_TRUE(r.settings.headless);
+  EXPECT_EQ(r.settings.root, "/r");
+}
+
+TEST(Settings, OptionsOverrideAndTheRestIsThePathJoinedWithSpaces) {
+  auto r = parseCommandLine({"--root=/dev1", "--screen=320x240x8", "--zoom=1", "--script=-", "--headless",
+                             "--serial=COM2:=/dev/pts/4", "/my", "apps/Hello", "World.app", "--zoom=9"},
+                            envOf({{"VELMARC_ROOT", "/env"}, {"DISPLAY", ":0"}}));
+  ASSERT_EQ(r.error, "");
+  const auto& s = r.settings;
+  EXPECT_EQ(s.root, "/dev1");
+  EXPECT_EQ(s.screenWidth, 320);
+  EXPECT_EQ(s.screenHeight, 240);
+  EXPECT_EQ(s.screenBpp, 8);
+  EXPECT_EQ(s.zoom, 1);
+  EXPECT_EQ(s.script, "-");
+  EXPECT_TRUE(s.headless);
+  ASSERT_EQ(s.serial.size(), 1u);
+  EXPECT_EQ(s.serial[0].port, "COM2:");
+  // Words after the first non-option belong to the path, even if they look like options.
+  EXPECT_EQ(s.appletPath, "/my apps/Hello World.app --zoom=9");
+}
+
+TEST(Settings, BadValuesAreErrors) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--screen=240"}, {"--screen=0x320"},
+                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=x"}, {"--serial=COM1"},
+                                        {"--root="}, {"--script="}, {"--frobnicate"}}) {
+    auto r = parseCommandLine(args, envOf({}));
+    EXPECT_NE(r.error, "") << args[0];
+  }
+  EXPECT_NE(parseCommandLine({}, envOf({{"VELMARC_SCREEN", "big"}})).error, "");
+}
+
+TEST(Settings, HelpVersionAndTheCommandLineOfAnotherInstance) {
+  auto r = parseCommandLine({"--help", "--version"}, envOf({}));
+  EXPECT_TRUE(r.settings.help);
+  EXPECT_TRUE(r.settings.version);
+  EXPECT_NE(host::helpText().find("--root=DIR"), std::string::npos);
+
+  host::Settings s;
+  s.root = "/d";
+  s.headless = true;
+  s.serial.push_back({"COM1:", "/dev/x"});
+  auto line = host::commandLineFor(s, "\\A B.app");
+  auto back = parseCommandLine(line, envOf({{"DISPLAY", ":0"}}));
+  ASSERT_EQ(back.error, "");
+  EXPECT_EQ(back.settings.root, "/d");
+  EXPECT_TRUE(back.settings.headless);
+  EXPECT_EQ(back.settings.serial.size(), 1u);
+  EXPECT_EQ(back.settings.appletPath, "\\A B.app");
+}
