@@ -3,10 +3,17 @@
 // Each builtin family keeps its own state in one member here.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+
+#include "builtins/data/math/Random.h"
 
 namespace interaction {
 class HostServices;
+}
+namespace platform::clock {
+class DeviceClock;
 }
 
 namespace builtins {
@@ -17,6 +24,12 @@ struct Runtime {
   // The host's windows, dialogs and event queue; null when no host runs (the
   // console, dialog and event builtins then do nothing).
   interaction::HostServices* host = nullptr;
+  // The device's local time; null: the host's local time, which settime cannot set.
+  platform::clock::DeviceClock* clock = nullptr;
+  // Source of frand and rand, seeded once from the host's entropy.
+  data::Random random;
+  // The hook table of sethook (slots 1 to 4); recorded, read by nothing else.
+  std::array<int32_t, 4> hooks{};
 };
 
 }  // namespace builtins

@@ -2,6 +2,10 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/data/math/MathBuiltins.h"
+#include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/strings/StringBuiltins.h"
+#include "builtins/data/time/TimeBuiltins.h"
 
 namespace builtins {
 
@@ -9,6 +13,10 @@ namespace builtins {
 void addStandardBuiltins(BuiltinTable& table) {
   interaction::addConsoleBuiltins(table);
   interaction::addEventBuiltins(table);
+  data::addStringBuiltins(table);
+  data::addMathBuiltins(table);
+  data::addTimeBuiltins(table);
+  data::addMemoryBuiltins(table);
 }
 
 }  // namespace builtins
