@@ -1,0 +1,25 @@
+// Text conversions of the assembly format: UTF-8 source text to the UTF-16 code
+// units stored in applet files, and quoted literals with escapes in both ways.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+// UTF-8 to UTF-16. Invalid sequences become U+FFFD.
+std::u16string utf8ToUtf16(std::string_view s);
+// UTF-16 to UTF-8. Lone surrogates become U+FFFD.
+std::string utf16ToUtf8(std::u16string_view s);
+
+// Parses a quoted literal starting at s[pos] == '"'. On success returns the code
+// units and sets pos past the closing quote; on failure returns nullopt and sets
+// `error`. Escapes: \n \r \t \0 \\ \" and \uXXXX (any code unit, hex).
+std::optional<std::u16string> parseQuoted(std::string_view s, size_t& pos, std::string& error);
+
+// A quoted literal that parseQuoted reads back as exactly `units`: printable ASCII
+// as it is, everything else escaped.
+std::string quote(std::u16string_view units);
+
+}  // namespace tools
