@@ -107,6 +107,19 @@ constexpr unsigned operandSize(unsigned code) {
   }
 }
 
+// True for the opcodes the machine executes; false for the five without handler
+// and for anything that is not a valid opcode.
+constexpr bool hasHandler(unsigned code) {
+  switch (code) {
+#define VELMARC_OP_HANDLER(code, name, operand, handler) \
+  case code:                                             \
+    return handler != 0;
+    VELMARC_OPCODES(VELMARC_OP_HANDLER)
+#undef VELMARC_OP_HANDLER
+  }
+  return false;
+}
+
 // Opcode name for messages: the names of 0..61, "Invalid" for anything else.
 constexpr const char* opcodeName(unsigned code) {
   switch (code) {

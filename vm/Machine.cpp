@@ -1,0 +1,601 @@
+#include "vm/Machine.h"
+
+#include <cstdio>
+#include <new>
+
+#include "vm/Convert.h"
+#include "vm/Operators.h"
+
+// Threaded dispatch where the compiler has labels as values; the portable switch
+// is kept compiled and tested (define VELMARC_SWITCH_DISPATCH).
+#if defined(__GNUC__) && !defined(VELMARC_SWITCH_DISPATCH)
+#define VM_THREADED 1
+#else
+#define VM_THREADED 0
+#endif
+
+namespace vm {
+
+namespace {
+
+// Handler numbers: the opcodes themselves, then the machine's own handlers.
+enum Handler : uint8_t {
+#define VM_HANDLER_ENUM(code, name, operand, handler) h##name = code,
+  VELMARC_OPCODES(VM_HANDLER_ENUM)
+#undef VM_HANDLER_ENUM
+  hEnd = kOpcodeCount,  // the marker after the last instruction
+  hNoHandler,           // Array, RelativeCall, ... and bytes above 61
+  hLoadLocal,           // WordPFP k; Load
+  hLoadGlobal,          // CInt a; Load
+  hHandlerCount
+};
+
+}  // namespace
+
+Machine::Machine(BuiltinDispatch* builtins, RuntimeMessages* messages)
+    : builtins_(builtins), messages_(messages) {
+  stack_.reserve(1024);
+  returnValues_.reserve(16);
+}
+
+uint32_t Machine::allocate(uint32_t n) {
+  uint32_t base = MemoryStack::allocate(n);
+  if (base == 0 && n != 0) allocationFailed_ = true;
+  return base;
+}
+
+bool Machine::stringAt(uint32_t index, std::u16string_view& text) {
+  if (index >= stringPool_.size()) return false;
+  text = stringPool_[index];
+  return true;
+}
+
+void Machine::decode(const Instruction* code, uint32_t count) {
+  count_ = count;
+  steps_.assign(size_t(count) + 1, Step{hEnd, uint8_t(kOpcodeCount), 0, 0});
+  for (uint32_t i = 0; i < count; ++i) {
+    const Instruction& in = code[i];
+    Step& s = steps_[i];
+    s.op = in.op;
+    s.handler = hasHandler(in.op) ? in.op : uint8_t(hNoHandler);
+    s.word = in.signedWord();
+    s.bits = in.bits();
+  }
+  // Superinstructions: the pair's first record runs both and skips the second,
+  // which stays as it is for jumps that land on it.
+  for (uint32_t i = 0; i + 1 < count; ++i) {
+    if (steps_[i + 1].op != uint8_t(Op::Load)) continue;
+    if (steps_[i].op == uint8_t(Op::WordPFP)) steps_[i].handler = hLoadLocal;
+    else if (steps_[i].op == uint8_t(Op::CInt)) steps_[i].handler = hLoadGlobal;
+  }
+}
+
+bool Machine::run(const Instruction* code, uint32_t count) {
+  decode(code, count);
+  ip_ = 0;
+  exitFunction_ = -1;
+  bool result = loop();
+  if (exitFunction_ != -1) runExitFunction();
+  steps_.clear();
+  count_ = 0;
+  return result;
+}
+
+void Machine::runExitFunction() {
+  stop_.store(false);
+  try {
+    pushTagged(vtAddr, 0);
+  } catch (const StackOverflow&) {
+    stop_.store(true);
+    return;
+  }
+  uint32_t ip = ip_, fp = fp_;
+  bool stop = stop_.load();
+  ip_ = uint32_t(exitFunction_);
+  loop();
+  ip_ = ip;
+  fp_ = fp;
+  stop_.store(stop);
+  if (!stack_.empty()) stack_.pop_back();  // the exit function's result
+  stop_.store(true);
+}
+
+bool Machine::runtimeError(uint32_t index, const char* name) {
+  char text[64];
+  int n = std::snprintf(text, sizeof text, "runtime error at %u %s", index, name);
+  std::u16string message(text, text + (n > 0 ? n : 0));
+  show(message);
+  return false;
+}
+
+bool Machine::loop() {
+  stop_.store(false, std::memory_order_relaxed);
+  return dispatch();
+}
+
+bool Machine::dispatch() {
+  const Step* const code = steps_.data();
+  const uint32_t count = count_;
+  std::vector<Value>& st = stack_;
+  const Step* pc = code;
+  const Step* in = code;
+  uint32_t jumpTo = ip_;
+
+#define VM_INDEX() uint32_t(pc - code)
+#define VM_TOP (st.back())
+#define VM_NEED(n)                                      \
+  do {                                                  \
+    if (st.size() < uint64_t(n)) [[unlikely]] goto fail; \
+  } while (0)
+#define VM_JUMP(to)                                   \
+  do {                                                \
+    jumpTo = (to);                                    \
+    if (jumpTo >= count) [[unlikely]] goto badTarget; \
+    pc = code + jumpTo;                               \
+  } while (0)
+#define VM_FAIL() goto fail
+
+#if VM_THREADED
+#define VM_LABEL_1(name) &&L_##name
+#define VM_LABEL_0(name) &&L_NoHandler
+#define VM_LABEL(code, name, operand, handler) VM_LABEL_##handler(name),
+  static const void* const labels[hHandlerCount] = {
+      VELMARC_OPCODES(VM_LABEL) &&L_End, &&L_NoHandler, &&L_LoadLocal, &&L_LoadGlobal};
+#undef VM_LABEL
+#undef VM_LABEL_0
+#undef VM_LABEL_1
+#define VM_CASE(name) L_##name:
+#define VM_NEXT()                                                         \
+  do {                                                                    \
+    if (stop_.load(std::memory_order_relaxed)) [[unlikely]] goto stopped; \
+    in = pc++;                                                            \
+    goto* labels[in->handler];                                            \
+  } while (0)
+#else
+#define VM_CASE(name) case h##name:
+#define VM_NEXT() goto next
+#endif
+
+  try {
+    if (jumpTo > count) goto badTarget;
+    pc = code + jumpTo;
+#if VM_THREADED
+    VM_NEXT();
+#else
+  next:
+    if (stop_.load(std::memory_order_relaxed)) [[unlikely]] goto stopped;
+    in = pc++;
+    switch (in->handler) {
+#endif
+
+    VM_CASE(CInt) {
+      pushTagged(vtInt, in->word);
+      VM_NEXT();
+    }
+    VM_CASE(CChar) {
+      pushTagged(vtChar, in->word & 0xFFFF);
+      VM_NEXT();
+    }
+    VM_CASE(CFloat) {
+      pushFloatBits(in->bits);
+      VM_NEXT();
+    }
+    VM_CASE(CString) {
+      std::u16string_view text;
+      if (!stringAt(uint32_t(in->word), text)) {
+        show(u"missing string resource");
+        VM_FAIL();
+      }
+      Value v;
+      v.setString(text);
+      pushValue(std::move(v));
+      VM_NEXT();
+    }
+    VM_CASE(ToInt) {
+      VM_NEED(1);
+      convert(VM_TOP, vtInt);
+      VM_NEXT();
+    }
+    VM_CASE(ToChar) {
+      VM_NEED(1);
+      convert(VM_TOP, vtChar);
+      VM_NEXT();
+    }
+    VM_CASE(ToFloat) {
+      VM_NEED(1);
+      convert(VM_TOP, vtFloat);
+      VM_NEXT();
+    }
+    VM_CASE(ToString) {
+      VM_NEED(1);
+      convert(VM_TOP, vtString);
+      VM_NEXT();
+    }
+    VM_CASE(Load) {
+      VM_NEED(1);
+      Value* t = target(uint32_t(VM_TOP.asInt()));
+      if (!t) VM_FAIL();
+      VM_TOP = *t;
+      VM_NEXT();
+    }
+    VM_CASE(LoadLocal) {
+      // WordPFP k; Load. Room for the push is made first, so that a full stack
+      // fails at the WordPFP as it would unfused; a failing load is the Load's.
+      if (st.size() == st.capacity()) [[unlikely]] grow();
+      ++pc;
+      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
+      if (!t) [[unlikely]] {
+        pushTagged(vtInt, int32_t(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word)));
+        VM_FAIL();
+      }
+      pushValue(*t);
+      VM_NEXT();
+    }
+    VM_CASE(LoadGlobal) {
+      // CInt a; Load
+      if (st.size() == st.capacity()) [[unlikely]] grow();
+      ++pc;
+      Value* t = target(uint32_t(in->word));
+      if (!t) [[unlikely]] {
+        pushTagged(vtInt, in->word);
+        VM_FAIL();
+      }
+      pushValue(*t);
+      VM_NEXT();
+    }
+    VM_CASE(Save) {
+      VM_NEED(2);
+      Value v = std::move(VM_TOP);
+      st.pop_back();
+      Value* t = target(uint32_t(VM_TOP.asInt()));
+      if (!t) VM_FAIL();
+      if (v.type() != t->type()) convert(v, t->type());
+      *t = v;
+      VM_TOP = std::move(v);
+      VM_NEXT();
+    }
+    VM_CASE(IncA)
+    VM_CASE(DecA)
+    VM_CASE(IncB)
+    VM_CASE(DecB) {
+      VM_NEED(1);
+      Value* t = target(uint32_t(VM_TOP.asInt()));
+      if (!t) VM_FAIL();
+      bool increment = in->handler == hIncA || in->handler == hIncB;
+      bool leaveNew = in->handler == hIncA || in->handler == hDecA;
+      VM_TOP = *t;
+      Value next = VM_TOP;
+      stepValue(next, increment, messages_);
+      if (leaveNew) VM_TOP = next;
+      *t = next;  // the store's result is not looked at
+      VM_NEXT();
+    }
+
+#define VM_BINARY(name, binop, expr)                                     \
+  VM_CASE(name) {                                                        \
+    VM_NEED(2);                                                          \
+    Value& y = st[st.size() - 1];                                        \
+    Value& x = st[st.size() - 2];                                        \
+    if (x.type() == vtInt && y.type() == vtInt) {                        \
+      uint32_t a = uint32_t(x.asInt()), b = uint32_t(y.asInt());         \
+      x.setInt(int32_t(expr));                                           \
+    } else if (!applyBinary(BinaryOp::binop, x, y, messages_)) {         \
+      VM_FAIL();                                                         \
+    }                                                                    \
+    st.pop_back();                                                       \
+    VM_NEXT();                                                           \
+  }
+#define VM_BINARY_SLOW(name, binop)                                      \
+  VM_CASE(name) {                                                        \
+    VM_NEED(2);                                                          \
+    if (!applyBinary(BinaryOp::binop, st[st.size() - 2], st[st.size() - 1], messages_)) \
+      VM_FAIL();                                                         \
+    st.pop_back();                                                       \
+    VM_NEXT();                                                           \
+  }
+#define VM_COMPARE(name, cmp, expr)                                      \
+  VM_CASE(name) {                                                        \
+    VM_NEED(2);                                                          \
+    Value& y = st[st.size() - 1];                                        \
+    Value& x = st[st.size() - 2];                                        \
+    if (x.type() == vtInt && y.type() == vtInt) {                        \
+      int32_t a = x.asInt(), b = y.asInt();                              \
+      x.setInt(int32_t(expr));                                           \
+    } else {                                                             \
+      unify(x, y);                                                       \
+      x.setInt(holds(Comparison::cmp, compare(x, y)));                   \
+    }                                                                    \
+    st.pop_back();                                                       \
+    VM_NEXT();                                                           \
+  }
+
+    VM_BINARY(Add, Add, a + b)
+    VM_BINARY(Sub, Sub, a - b)
+    VM_BINARY(Mult, Mult, a * b)
+    VM_BINARY_SLOW(Div, Div)
+    VM_BINARY_SLOW(Mod, Mod)
+    VM_BINARY(BAnd, BAnd, a & b)
+    VM_BINARY(BOr, BOr, a | b)
+    VM_BINARY(Xor, Xor, a ^ b)
+    VM_BINARY_SLOW(SL, SL)
+    VM_BINARY_SLOW(SR, SR)
+    VM_COMPARE(Eq, Eq, a == b)
+    VM_COMPARE(NEq, NEq, a != b)
+    VM_COMPARE(LT, LT, a < b)
+    VM_COMPARE(LTE, LTE, a <= b)
+    VM_COMPARE(GT, GT, a > b)
+    VM_COMPARE(GTE, GTE, a >= b)
+
+    VM_CASE(Neg) {
+      VM_NEED(1);
+      applyUnary(UnaryOp::Neg, VM_TOP, messages_);
+      VM_NEXT();
+    }
+    VM_CASE(BNot) {
+      VM_NEED(1);
+      applyUnary(UnaryOp::BNot, VM_TOP, messages_);
+      VM_NEXT();
+    }
+    VM_CASE(Not) {
+      VM_NEED(1);
+      VM_TOP.setInt(truth(VM_TOP) ? 0 : 1);
+      VM_NEXT();
+    }
+    VM_CASE(And)
+    VM_CASE(Or) {
+      VM_NEED(2);
+      bool y = truth(VM_TOP);
+      st.pop_back();
+      bool x = truth(VM_TOP);
+      VM_TOP.setInt(in->handler == hAnd ? (x && y) : (x || y));
+      VM_NEXT();
+    }
+    VM_CASE(Jmp) {
+      VM_JUMP(linkStack_.back() + uint32_t(in->word));
+      VM_NEXT();
+    }
+    VM_CASE(JmpZ)
+    VM_CASE(JmpNZ) {
+      VM_NEED(1);
+      bool t = VM_TOP.type() == vtInt ? VM_TOP.asInt() != 0 : truth(VM_TOP) != 0;
+      st.pop_back();
+      if (t == (in->handler == hJmpNZ)) VM_JUMP(linkStack_.back() + uint32_t(in->word));
+      VM_NEXT();
+    }
+    VM_CASE(Ret) {
+      VM_NEED(1);
+      if (VM_TOP.type() != vtAddr) {
+        show(u"Stack corruption in vmRet");
+        VM_FAIL();
+      }
+      uint32_t back = uint32_t(VM_TOP.asInt());
+      st.pop_back();
+      if (in->word > 0) {
+        VM_NEED(in->word);
+        st.resize(st.size() - uint32_t(in->word));
+      }
+      for (const Value& v : returnValues_) pushValue(v);
+      if (back == 0) stop_.store(true, std::memory_order_relaxed);
+      VM_JUMP(back);
+      VM_NEXT();
+    }
+    VM_CASE(SetRet) {
+      returnValues_.clear();
+      if (in->word > 0) {
+        VM_NEED(in->word);
+        size_t from = st.size() - uint32_t(in->word);
+        for (size_t i = from; i < st.size(); ++i) returnValues_.push_back(std::move(st[i]));
+        st.resize(from);
+      }
+      VM_NEXT();
+    }
+    VM_CASE(SetRet0) {
+      returnValues_.clear();
+      returnValues_.emplace_back().setInt(0);
+      VM_NEXT();
+    }
+    VM_CASE(Pop) {
+      VM_NEED(1);
+      st.pop_back();
+      VM_NEXT();
+    }
+    VM_CASE(PopN) {
+      if (in->word > 0) {
+        VM_NEED(in->word);
+        st.resize(st.size() - uint32_t(in->word));
+      }
+      VM_NEXT();
+    }
+    VM_CASE(Link) {
+      if (linkStack_.size() >= kMaxStack) VM_FAIL();
+      linkStack_.push_back(VM_INDEX() - 1);
+      pushTagged(vtStackIndex, int32_t(fp_));
+      fp_ = uint32_t(st.size()) - uint32_t(in->word) - 2;
+      VM_NEXT();
+    }
+    VM_CASE(UnLink) {
+      VM_NEED(1);
+      if (VM_TOP.type() != vtStackIndex) {
+        show(u"Stack corruption in vmUnLink");
+        VM_FAIL();
+      }
+      fp_ = uint32_t(VM_TOP.asInt());
+      st.pop_back();
+      // The initial entry stays: it is the base of jumps outside every function.
+      if (linkStack_.size() > 1) linkStack_.pop_back();
+      VM_NEXT();
+    }
+    VM_CASE(Halt) {
+      stop_.store(true, std::memory_order_relaxed);
+      VM_NEXT();
+    }
+    VM_CASE(Swap) {
+      VM_NEED(2);
+      Value& y = st[st.size() - 1];
+      Value& x = st[st.size() - 2];
+      Value keep = y;
+      y = x;
+      x = keep;
+      VM_NEXT();
+    }
+    VM_CASE(WordPFP) {
+      pushTagged(vtInt, int32_t(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word)));
+      VM_NEXT();
+    }
+    VM_CASE(DirectCall) {
+      pushTagged(vtAddr, int32_t(VM_INDEX()));
+      VM_JUMP(uint32_t(in->word));
+      VM_NEXT();
+    }
+    VM_CASE(DirectStackCall) {
+      VM_NEED(1);
+      if (VM_TOP.type() != vtInt) VM_FAIL();
+      uint32_t to = uint32_t(VM_TOP.asInt());
+      VM_TOP.setTagged(vtAddr, int32_t(VM_INDEX()));
+      VM_JUMP(to);
+      VM_NEXT();
+    }
+    VM_CASE(DupTop) {
+      VM_NEED(1);
+      Value x = VM_TOP;
+      for (int32_t i = 0; i < in->word; ++i) pushValue(x);
+      VM_NEXT();
+    }
+    VM_CASE(DupTopBlock) {
+      VM_NEED(1);
+      int32_t c = VM_TOP.asInt();
+      st.pop_back();
+      if (c > 0) {
+        VM_NEED(c);
+        size_t from = st.size() - uint32_t(c);
+        for (int32_t r = 0; r < in->word; ++r)
+          for (int32_t j = 0; j < c; ++j) pushValue(st[from + uint32_t(j)]);
+      }
+      VM_NEXT();
+    }
+    VM_CASE(LibraryCall) {
+      uint32_t w = uint32_t(in->word);
+      uint32_t fn = w & 0xFFFF, argc = (w >> 16) & 0xFF, lib = w >> 24;
+      VM_NEED(argc);
+      size_t from = st.size() - argc;
+      for (uint32_t j = 0; j < argc; ++j) args_[j] = std::move(st[from + j]);
+      st.resize(from);
+      allocationFailed_ = false;
+      if (lib == 0) {
+        if (fn >= kBuiltinSlots || !builtins_) VM_FAIL();
+        if (!builtins_->call(fn, args_.data(), argc, result_, *this)) VM_FAIL();
+      } else {
+        if (lib >= libraries_.size()) VM_FAIL();
+        if (NativeEntry* entry = libraries_[lib].entry.get()) entry->call(fn, result_, argc, args_.data());
+      }
+      if (allocationFailed_) VM_FAIL();
+      pushValue(result_);
+      VM_NEXT();
+    }
+    VM_CASE(LoadN) {
+      VM_NEED(1);
+      uint32_t a = uint32_t(VM_TOP.asInt());
+      st.pop_back();
+      for (int32_t j = 0; j < in->word; ++j) {
+        Value* t = target(a + uint32_t(j));
+        if (!t) VM_FAIL();
+        pushValue(*t);
+      }
+      VM_NEXT();
+    }
+    VM_CASE(SaveN) {
+      uint32_t n = in->word > 0 ? uint32_t(in->word) : 0;
+      VM_NEED(uint64_t(n) + 1);
+      size_t from = st.size() - n;
+      scratch_.clear();
+      for (size_t i = from; i < st.size(); ++i) scratch_.push_back(std::move(st[i]));
+      st.resize(from);
+      uint32_t a = uint32_t(VM_TOP.asInt());
+      st.pop_back();
+      for (uint32_t j = 0; j < n; ++j) {
+        Value* t = target(a + j);
+        if (!t) VM_FAIL();
+        Value& v = scratch_[j];
+        convert(v, t->type());
+        *t = v;
+        pushValue(v);
+      }
+      VM_NEXT();
+    }
+    VM_CASE(EqBlock) {
+      uint64_t n = in->word > 0 ? uint32_t(in->word) : 0;
+      VM_NEED(2 * n);
+      size_t left = st.size() - 2 * n, right = st.size() - n;
+      int32_t same = 1;
+      for (size_t i = 0; i < n && same; ++i) same = compare(st[left + i], st[right + i]) == 0;
+      st.resize(left);
+      pushTagged(vtInt, same);
+      VM_NEXT();
+    }
+    VM_CASE(StackInit) {
+      VM_NEED(1);
+      int64_t d = VM_TOP.asInt();
+      st.pop_back();
+      uint32_t n = in->word > 0 ? uint32_t(in->word) : 0;
+      VM_NEED(n);
+      size_t from = st.size() - n;
+      scratch_.clear();
+      for (size_t i = from; i < st.size(); ++i) scratch_.push_back(std::move(st[i]));
+      st.resize(from);
+      int64_t s = int64_t(st.size()) - d;
+      if (n > 0 && (s < 0 || s + n > int64_t(st.size()))) VM_FAIL();
+      for (uint32_t j = 0; j < n; ++j) {
+        Value& slot = st[size_t(s) + j];
+        uint32_t tag = slot.type();
+        slot = scratch_[j];
+        convert(slot, tag);
+      }
+      VM_NEXT();
+    }
+    VM_CASE(End) {
+      jumpTo = count;
+      goto badTarget;
+    }
+    VM_CASE(NoHandler) { VM_FAIL(); }
+
+#if !VM_THREADED
+      default:
+        VM_FAIL();
+    }
+#endif
+  } catch (const StackOverflow&) {
+    ip_ = VM_INDEX();
+    return runtimeError(ip_ - 1, opcodeName(code[ip_ - 1].op));
+  } catch (const std::bad_alloc&) {
+    show(u"Out of Memory !!!");
+    ip_ = VM_INDEX();
+    return runtimeError(ip_ - 1, opcodeName(code[ip_ - 1].op));
+  }
+
+stopped:
+  ip_ = VM_INDEX();
+  return true;
+
+fail:
+  ip_ = VM_INDEX();
+  return runtimeError(ip_ - 1, opcodeName(code[ip_ - 1].op));
+
+badTarget:
+  // A jump, call or return outside the program; a pending stop still wins.
+  ip_ = jumpTo;
+  if (stop_.load(std::memory_order_relaxed)) return true;
+  return runtimeError(jumpTo, "Invalid");
+
+#undef VM_INDEX
+#undef VM_TOP
+#undef VM_NEED
+#undef VM_JUMP
+#undef VM_FAIL
+#undef VM_CASE
+#undef VM_NEXT
+#undef VM_BINARY
+#undef VM_BINARY_SLOW
+#undef VM_COMPARE
+}
+
+}  // namespace vm

@@ -1,0 +1,92 @@
+// The concrete machine: runs decoded instructions with the handler table, holds the
+// string pool, the library list, the link stack, the exit-function setting, the
+// argument array and the result value that LibraryCall shares with builtins and
+// native libraries. One per process; everything but the two flags belongs to the
+// applet thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vm/BuiltinDispatch.h"
+#include "vm/Instruction.h"
+#include "vm/MachineAccess.h"
+#include "vm/NativeLibrary.h"
+#include "vm/Registers.h"
+#include "vm/RuntimeMessages.h"
+
+namespace vm {
+
+class Machine final : public Registers, public MachineAccess {
+ public:
+  static constexpr unsigned kBuiltinSlots = 272;
+  static constexpr unsigned kArgumentSlots = 256;
+
+  // Either pointer may be null: no builtins (every builtin call is a runtime
+  // error) or no messages shown.
+  Machine(BuiltinDispatch* builtins, RuntimeMessages* messages);
+
+  // Runs the program from instruction 0, then the exit function if one was set.
+  // True when the main run stopped normally, false after a runtime error.
+  bool run(const Instruction* code, uint32_t count);
+
+  // MachineAccess
+  bool load(uint32_t address, Value& out) override { return MemoryStack::load(address, out); }
+  bool store(uint32_t address, const Value& value) override { return MemoryStack::store(address, value); }
+  // Exhausted memory also marks the builtin call that asked for it as failed, so
+  // the run ends with a runtime error when the builtin returns.
+  uint32_t allocate(uint32_t n) override;
+  bool free(uint32_t base) override { return MemoryStack::free(base); }
+  void requestStop() override { Registers::requestStop(); }
+  void setExitFunction(int32_t index) override { exitFunction_ = index; }
+
+  bool stringAt(uint32_t index, std::u16string_view& text) override;
+
+  int32_t exitFunction() const { return exitFunction_; }
+  // Set by the host when the main window closes during the run.
+  std::atomic<bool>& closeAfterRun() { return closeAfterRun_; }
+  std::vector<NativeLibrary>& libraries() { return libraries_; }
+  std::array<uint8_t, 96>& header() { return header_; }
+  std::vector<std::u16string>& stringPool() { return stringPool_; }
+  Value& resultValue() { return result_; }
+  const std::vector<uint32_t>& linkStack() const { return linkStack_; }
+
+ private:
+  // An instruction as the loop runs it: the handler to use (an opcode, or one of
+  // the internal handlers below), the original opcode for messages, and the operand.
+  struct Step {
+    uint8_t handler;
+    uint8_t op;
+    int32_t word;
+    uint64_t bits;
+  };
+
+  void decode(const Instruction* code, uint32_t count);
+  bool loop();
+  bool dispatch();
+  void runExitFunction();
+  bool runtimeError(uint32_t index, const char* name);
+  void show(std::u16string_view text) {
+    if (messages_) messages_->show(text);
+  }
+
+  BuiltinDispatch* builtins_;
+  RuntimeMessages* messages_;
+  std::vector<Step> steps_;  // the run's program plus one end marker
+  uint32_t count_ = 0;
+  std::vector<std::u16string> stringPool_;
+  std::vector<NativeLibrary> libraries_;
+  std::vector<uint32_t> linkStack_{0};
+  int32_t exitFunction_ = -1;
+  std::atomic<bool> closeAfterRun_{false};
+  std::array<uint8_t, 96> header_{};
+  std::array<Value, kArgumentSlots> args_;
+  Value result_;
+  std::vector<Value> scratch_;  // SaveN and StackInit, reused
+  bool allocationFailed_ = false;
+};
+
+}  // namespace vm
