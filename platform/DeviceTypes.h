@@ -17,6 +17,7 @@ using WPARAM = uint32_t;
 using LPARAM = int32_t;
 using LRESULT = int32_t;
 using COLORREF = uint32_t;  // 0x00BBGGRR
+using WCHAR = char16_t;
 
 // Handles: 32-bit values from handle tables; 0 is "none".
 using HANDLE = uint32_t;
