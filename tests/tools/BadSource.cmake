@@ -1,0 +1,18 @@
+# vcasm on a source with errors: non-zero exit, every error as FILE:LINE: what,
+# and no output file.
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(out ${WORK_DIR}/bad.app)
+file(REMOVE ${out})
+execute_process(COMMAND ${VCASM} -o ${out} ${SOURCE} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "vcasm accepted a bad source")
+endif()
+foreach(expected "bad.vcasm:3: unknown opcode Jump" "bad.vcasm:5: undefined name missing")
+  string(FIND "${err}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected '${expected}' in:\n${err}")
+  endif()
+endforeach()
+if(EXISTS ${out})
+  message(FATAL_ERROR "vcasm wrote an output file despite errors")
+endif()
