@@ -4,17 +4,6 @@ namespace platform::clock {
 
 namespace {
 
-// Days from 0000-03-01 based civil arithmetic (eras of 400 years); exact for any
-// year representable here.
-int64_t daysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
-
 void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const int64_t doe = z - era * 146097;
@@ -26,7 +15,7 @@ void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
   y = yoe + era * 400 + (m <= 2);
 }
 
-const int64_t kCivil1601 = daysFromCivil(1601, 1, 1);
+constexpr int64_t kCivil1601 = daysFromCivil(1601, 1, 1);
 
 }  // namespace
 
@@ -38,10 +27,6 @@ int daysInMonth(int64_t year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-int64_t daysFrom1601(int64_t year, int month, int day) {
-  return daysFromCivil(year, month, day) - kCivil1601;
 }
 
 int dayOfYear(int64_t year, int month, int day) {

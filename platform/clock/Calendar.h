@@ -12,8 +12,21 @@ inline constexpr int64_t kMsPerDay = 86400000;
 
 bool isLeapYear(int64_t year);
 int daysInMonth(int64_t year, int month);  // 0 for a month outside 1..12
+
+// Days since 0000-03-01 of a proleptic Gregorian date, by eras of 400 years.
+constexpr int64_t daysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
 // Days from 1601-01-01 to the given date (negative before it).
-int64_t daysFrom1601(int64_t year, int month, int day);
+constexpr int64_t daysFrom1601(int64_t year, int month, int day) {
+  return daysFromCivil(year, month, day) - daysFromCivil(1601, 1, 1);
+}
 // 1 to 366.
 int dayOfYear(int64_t year, int month, int day);
 // 0 = Sunday.

@@ -9,7 +9,7 @@ namespace platform::clock {
 namespace {
 
 // Day 0 of automation dates in the day count of the calendar.
-const int64_t kDay1899 = daysFrom1601(1899, 12, 30);
+constexpr int64_t kDay1899 = daysFrom1601(1899, 12, 30);
 // Exclusive bounds: all of 0100-01-01 (whose fraction runs towards -657435) to
 // all of 9999-12-31.
 constexpr DATE kMinDate = -657435.0;
