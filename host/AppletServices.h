@@ -1,0 +1,53 @@
+// The host as the console, dialog and event builtins see it (applet thread), and
+// the runtime message box of the machine.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "builtins/interaction/HostServices.h"
+#include "host/AppletThread.h"
+#include "host/HostApp.h"
+#include "host/WindowSystem.h"
+#include "vm/RuntimeMessages.h"
+
+namespace host {
+
+class AppletServices : public interaction::HostServices, public vm::RuntimeMessages {
+ public:
+  AppletServices(HostApp& app, WindowSystem& ws, AppletRunner& runner) : app_(app), ws_(ws), runner_(runner) {}
+
+  // Console text also goes here as it is appended (standard output).
+  std::function<void(std::u16string_view)> consoleEcho;
+
+  void consoleAppend(std::u16string_view text) override;
+  void consoleClear() override;
+  bool consoleVisible() override;
+  void sendCommand(uint16_t id) override;
+  void showMainWindow() override;
+  int messageBox(std::u16string_view text, std::u16string_view caption, uint32_t style) override;
+  std::u16string inputLine(std::u16string_view prompt) override;
+  bool raiseOtherWindow(std::u16string_view title) override;
+  void setTitle(std::u16string_view title) override;
+  void setAboutText(std::u16string_view text) override;
+  void closeAfterRun() override;
+  void debugOut(std::u16string_view text) override;
+  interaction::EventQueue& events() override { return app_.events(); }
+  uint32_t mainWindow() override { return app_.mainWindow(); }
+  int32_t windowId(uint32_t window) override { return window ? ws_.windowId(window) : 0; }
+  uint32_t setTimer(uint32_t id, uint32_t ms) override;
+  int32_t killTimer(uint32_t id) override;
+  void waitCursor(bool on) override;
+  void outOfMemory() override;
+  void sleep(uint32_t ms) override;
+
+  // The runtime message box: no owner, OK only, "VelmarC Runtime".
+  void show(std::u16string_view text) override;
+
+ private:
+  HostApp& app_;
+  WindowSystem& ws_;
+  AppletRunner& runner_;
+};
+
+}  // namespace host

@@ -1,0 +1,298 @@
+#include "host/HostApp.h"
+
+#include <thread>
+
+namespace host {
+namespace {
+
+constexpr int SW_HIDE = 0, SW_SHOW = 5;
+constexpr UINT MB_OK = 0, MB_YESNO = 4;
+constexpr int IDNO = 7;
+constexpr int kBarHeight = 26;
+
+uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
+
+}  // namespace
+
+RECT consoleRectFor(int w, int h) {
+  double a = h - 52;
+  int height = int(0.75 * a);
+  RECT r;
+  r.left = int((w - w) / 2.0);
+  r.top = int((a - height) / 2.0);
+  r.right = r.left + w;
+  r.bottom = r.top + height;
+  return r;
+}
+
+RECT inputRectFor(int w, int h) {
+  int a = h - 52;
+  int b = int(0.75 * a);
+  RECT r;
+  r.left = 0;
+  r.top = int((a - b) / 2) / 2;
+  r.right = w;                // width
+  r.bottom = int(0.3 * b);    // height
+  return r;
+}
+
+HostApp::HostApp(WindowSystem& ws, const StartupChoice& choice, int screenWidth, int screenHeight)
+    : ws_(ws), choice_(choice) {
+  screenRect_ = RECT{0, 0, screenWidth, screenHeight};
+  consoleRect_ = consoleRectFor(screenWidth, screenHeight);
+  inputRect_ = inputRectFor(screenWidth, screenHeight);
+}
+
+std::u16string HostApp::title() const {
+  std::lock_guard<std::mutex> guard(textMutex_);
+  return title_;
+}
+
+void HostApp::setTitle(std::u16string_view t) {
+  std::u16string copy(t.substr(0, 255));
+  {
+    std::lock_guard<std::mutex> guard(textMutex_);
+    title_ = copy;
+  }
+  if (mainWindow_) ws_.setWindowText(mainWindow_, copy);
+}
+
+std::u16string HostApp::aboutText() const {
+  std::lock_guard<std::mutex> guard(textMutex_);
+  return aboutText_;
+}
+
+void HostApp::setAboutText(std::u16string_view t) {
+  std::lock_guard<std::mutex> guard(textMutex_);
+  aboutText_ = t;
+}
+
+void HostApp::queue(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  interaction::EventRecord r;
+  r.window = w;
+  r.message = msg;
+  r.wParam = wp;
+  r.lParam = lp;
+  events_.queue(r);
+}
+
+LRESULT HostApp::windowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  const bool applet = !choice_.launcherMode;
+  switch (msg) {
+    case WM_CREATE:
+      if (!mainWindow_) mainWindow_ = w;
+      if (choice_.menuBarWanted) createMenuBar();
+      return 0;
+    case WM_SIZE:
+      if (!applet) fitListView();
+      return 0;
+    case WM_PAINT:
+      ws_.paint(w);
+      if (applet) queue(w, msg, wp, lp);
+      return 0;
+    case WM_CLOSE:
+      close();
+      return 0;
+    case WM_NOTIFY:
+      if (!applet && ws_.notifyCode(lp) == LVN_ITEMACTIVATE) runSelected();
+      return 0;
+    case WM_KEYDOWN: case WM_KEYUP: case WM_TIMER: case WM_MOUSEMOVE: case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_HIBERNATE:
+      if (applet) queue(w, msg, wp, lp);
+      return 0;
+    case WM_CHAR:
+      if (applet) {
+        interaction::EventRecord r{w, msg, wp, lp};
+        events_.character(r, low(uint32_t(ws_.windowId(ws_.getFocus()))));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (applet) {
+        interaction::EventRecord r{w, msg, wp, lp};
+        events_.penUp(r);
+      }
+      return 0;
+    case WM_COMMAND:
+      return command(wp, lp);
+    default: {
+      bool handled = false;
+      LRESULT r = hostMessage(msg, wp, lp, handled);
+      return handled ? r : ws_.defWindowProc(w, msg, wp, lp);
+    }
+  }
+}
+
+void HostApp::forwardControlInput(HWND control, UINT msg, WPARAM wp, LPARAM lp) {
+  if ((msg >= WM_KEYDOWN && msg <= WM_CHAR) || (msg >= WM_MOUSEMOVE && msg <= WM_LBUTTONDBLCLK))
+    windowProc(control, msg, wp, lp);
+}
+
+LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
+  const uint16_t id = low(wp);
+  if (choice_.launcherMode) {
+    switch (id) {
+      case IDM_EXIT: cleanup(); ws_.postQuitMessage(0); break;
+      case IDM_ERASE: eraseMenu(); break;
+      case IDM_REFRESH: refresh(); break;
+    }
+    return 0;
+  }
+  switch (id) {
+    case IDM_EXIT: ws_.postMessage(mainWindow_, WM_CLOSE, 0, 0); break;
+    case IDM_ABOUT: ws_.messageBox(mainWindow_, aboutText(), title(), MB_OK); break;
+    case IDM_CONSOLE: toggleConsole(); break;
+    default: queue(mainWindow_, WM_COMMAND, wp, lp); break;
+  }
+  return 0;
+}
+
+LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  handled = true;
+  switch (msg) {
+    case HM_CREATE_CONTROL:
+      if (createControl) return createControl(wp, lp);
+      ws_.messageBox(mainWindow_, u"Failed to Create Control", u"Error", MB_OK);
+      return -1;
+    case HM_WAIT_CURSOR:
+      ws_.setWaitCursor(wp != 0);
+      return 0;
+    case HM_DESTROY_CONTROL: {
+      HWND target = ws_.windowFromId(int32_t(wp));
+      return target ? (ws_.destroyWindow(target) ? 1 : 0) : 1;
+    }
+    case HM_DESTROY_CONTROLS:
+      for (int64_t id = int32_t(wp); id <= int64_t(lp); ++id)
+        if (HWND target = ws_.windowFromId(int32_t(id))) ws_.destroyWindow(target);
+      return 0;
+    case HM_MENUBAR_SHOW:
+      if (choice_.menuBarWanted) recreateMenuBar(true);
+      return 0;
+    case HM_MENUBAR_HIDE:
+      if (choice_.menuBarWanted) {
+        recreateMenuBar(false);
+        ws_.clearScreen(mainWindow_);
+      }
+      return 0;
+    case HM_POPUP_AT_PEN: case HM_POPUP_AT:
+      return popupMenu ? popupMenu(msg, wp, lp) : 0;
+    case HM_MENU_DELETE:
+      if (!choice_.menuBarWanted || !menuBar_) return 0;
+      if (HMENU menu = ws_.menuOfButton(menuBar_)) return ws_.deleteMenu(menu, wp, UINT(lp)) ? 1 : 0;
+      return 0;
+    case HM_SET_FOCUS:
+      return LRESULT(ws_.setFocus(HWND(wp)));
+    case HM_GET_FOCUS:
+      return LRESULT(ws_.getFocus());
+    case HM_LAUNCHER_START:
+      launcherStart();
+      return 0;
+  }
+  handled = false;
+  return 0;
+}
+
+void HostApp::close() {
+  if (!appletThread_ || !appletThread_->isRunning()) {
+    cleanup();
+    ws_.postQuitMessage(0);
+    return;
+  }
+  queue(mainWindow_, interaction::kCloseMessage, 0, 0);
+  std::this_thread::yield();
+  if (runner_ && !runner_->stopRequested()) {
+    // First close: the applet stops at its next instruction and the applet thread
+    // closes the window again when the machine has returned.
+    runner_->requestStop();
+    runner_->setCloseAfterRun();
+    return;
+  }
+  // Closed again before the applet ended (it is blocked in a builtin): quit now.
+  cleanup();
+  ws_.postQuitMessage(0);
+}
+
+void HostApp::cleanup() {
+  ws_.deleteResourceFiles();
+  if (menuBar_) {
+    ws_.destroyWindow(menuBar_);
+    menuBar_ = 0;
+  }
+  if (console_ && ws_.isWindow(console_)) ws_.destroyWindow(console_);
+  console_ = 0;
+  if (mainWindow_ && ws_.isWindow(mainWindow_)) ws_.destroyWindow(mainWindow_);
+  mainWindow_ = 0;
+}
+
+void HostApp::applyFullScreen() {
+  RECT r = ws_.windowRect(mainWindow_);
+  ws_.fullScreen(mainWindow_);
+  if (menuBar_) ws_.showWindow(menuBar_, SW_HIDE);
+  ws_.moveWindow(mainWindow_, r.left, r.top - kBarHeight, r.right, r.bottom + kBarHeight);
+}
+
+bool HostApp::createConsole() {
+  console_ = ws_.createConsole(mainWindow_, consoleRect_, kConsoleId);
+  consoleVisible_ = false;
+  return console_ != 0;
+}
+
+void HostApp::setConsoleVisible(bool visible) {
+  if (consoleVisible_ == visible) return;
+  consoleVisible_ = visible;
+  ws_.showWindow(console_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void HostApp::toggleConsole() {
+  if (!ws_.isWindow(console_)) createConsole();
+  setConsoleVisible(!ws_.isWindowVisible(console_));
+}
+
+void HostApp::createMenuBar() {
+  menuBar_ = ws_.createMenuBar(mainWindow_, choice_.launcherMode ? kLauncherMenu : kAppletMenu, false);
+  if (!menuBar_) ws_.messageBox(mainWindow_, u"SHCreateMenuBar Failed", u"Error", MB_OK);
+}
+
+void HostApp::recreateMenuBar(bool visible) {
+  if (menuBar_) ws_.destroyWindow(menuBar_);
+  menuBar_ = ws_.createMenuBar(mainWindow_, choice_.launcherMode ? kLauncherMenu : kAppletMenu, !visible);
+  if (!menuBar_) ws_.messageBox(mainWindow_, u"SHCreateMenuBar Failed", u"Error", MB_OK);
+}
+
+void HostApp::launcherStart() {
+  listView_ = ws_.createListView(mainWindow_, kListViewId);
+  if (listView_) fitListView();
+  refresh();
+  if (listView_) ws_.showWindow(listView_, SW_SHOW);
+}
+
+void HostApp::fitListView() {
+  if (!listView_) return;
+  RECT c = ws_.clientRect(mainWindow_);
+  ws_.moveWindow(listView_, c.left, c.top, c.right, c.bottom - kBarHeight);
+}
+
+void HostApp::refresh() {
+  applets_ = ws_.scanApplets();
+  if (!listView_) return;
+  ws_.listViewClear(listView_);
+  for (size_t i = 0; i < applets_.size(); ++i)
+    if (ws_.listViewInsert(listView_, int(i), appletItemText(applets_[i])) == -1) break;
+}
+
+void HostApp::runSelected() {
+  for (size_t i = 0; i < applets_.size(); ++i)
+    if (ws_.listViewSelected(listView_, int(i))) ws_.startRuntime(applets_[i]);
+}
+
+void HostApp::eraseMenu() {
+  std::vector<PopupItem> items{{u"Erase", 1}, {u"", 0}};
+  for (size_t i = 0; i < applets_.size(); ++i) items.push_back({appletItemText(applets_[i]), UINT(i + 1)});
+  UINT chosen = ws_.trackPopup(mainWindow_, items, 0, 25);
+  if (chosen == 0 || chosen > applets_.size()) return;
+  const std::u16string path = applets_[chosen - 1];
+  if (ws_.messageBox(mainWindow_, path, u"Delete File", MB_YESNO) == IDNO) return;
+  ws_.deleteFile(path);
+  refresh();
+}
+
+}  // namespace host

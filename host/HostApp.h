@@ -1,0 +1,107 @@
+// The host's single application object: the main window and its procedure (the
+// whole message map of both modes, the host messages and the close protocol), the
+// console, the menu bar and the launcher. Everything here runs on the host thread.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "builtins/interaction/EventQueue.h"
+#include "host/AppletScan.h"
+#include "host/AppletThread.h"
+#include "host/HostMessages.h"
+#include "host/Startup.h"
+#include "host/WindowSystem.h"
+
+namespace host {
+
+class HostApp {
+ public:
+  HostApp(WindowSystem& ws, const StartupChoice& choice, int screenWidth, int screenHeight);
+
+  // The main window procedure.
+  LRESULT windowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+  // Key, character and pointer input of a subclassed control: handled as input of
+  // the main window with the control as the window, before the control's own
+  // procedure runs.
+  void forwardControlInput(HWND control, UINT msg, WPARAM wp, LPARAM lp);
+
+  // Start-up and shut-down.
+  void setMainWindow(HWND w) { mainWindow_ = w; }
+  void setApplet(WorkerThread* thread, AppletRunner* runner) {
+    appletThread_ = thread;
+    runner_ = runner;
+  }
+  void cleanup();
+  void applyFullScreen();
+
+  // Console (window id 2).
+  bool createConsole();
+  void setConsoleVisible(bool visible);
+  void toggleConsole();
+
+  // Menu bar.
+  void createMenuBar();
+  void recreateMenuBar(bool visible);
+
+  // Launcher.
+  void launcherStart();
+  void fitListView();
+  void refresh();
+  void runSelected();
+  void eraseMenu();
+
+  // Builtins of later families answer these host messages; without them the
+  // control cannot be created (-1) and a pop-up chooses nothing (0).
+  std::function<LRESULT(WPARAM, LPARAM)> createControl;
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> popupMenu;
+
+  interaction::EventQueue& events() { return events_; }
+  HWND mainWindow() const { return mainWindow_; }
+  HWND console() const { return console_; }
+  HWND menuBar() const { return menuBar_; }
+  HWND listView() const { return listView_; }
+  bool launcherMode() const { return choice_.launcherMode; }
+  const StartupChoice& choice() const { return choice_; }
+  // Title and about text are set by builtins on the applet thread and read here.
+  std::u16string title() const;
+  void setTitle(std::u16string_view t);
+  std::u16string aboutText() const;
+  void setAboutText(std::u16string_view t);
+  const RECT& consoleRect() const { return consoleRect_; }
+  const RECT& inputRect() const { return inputRect_; }
+  const RECT& screenRect() const { return screenRect_; }
+  const std::vector<std::u16string>& applets() const { return applets_; }
+
+ private:
+  void queue(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+  void close();
+  LRESULT command(WPARAM wp, LPARAM lp);
+  LRESULT hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+
+  WindowSystem& ws_;
+  StartupChoice choice_;
+  interaction::EventQueue events_;
+  WorkerThread* appletThread_ = nullptr;
+  AppletRunner* runner_ = nullptr;
+
+  mutable std::mutex textMutex_;
+  std::u16string title_ = kInitialTitle;
+  std::u16string className_ = kMainClass;
+  std::u16string aboutText_;
+  HWND mainWindow_ = 0;
+  HWND console_ = 0;
+  HWND menuBar_ = 0;
+  HWND listView_ = 0;
+  bool consoleVisible_ = false;
+  RECT screenRect_, consoleRect_, inputRect_;
+  std::vector<std::u16string> applets_;
+};
+
+// Placement of the console and of the input dialog for a screen size.
+RECT consoleRectFor(int screenWidth, int screenHeight);
+RECT inputRectFor(int screenWidth, int screenHeight);  // left, top, width, height
+
+}  // namespace host
