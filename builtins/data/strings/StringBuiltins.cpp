@@ -1,7 +1,10 @@
 #include "builtins/data/strings/StringBuiltins.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "builtins/data/strings/WideChar.h"
 
@@ -13,6 +16,54 @@ namespace {
 // even though the stored length runs further.
 std::u16string_view untilZero(std::u16string_view s) {
   return s.substr(0, std::min(s.find(u'\0'), s.size()));
+}
+
+std::u16string_view leftPart(std::u16string_view s, int32_t n) {
+  if (n <= 0) return {};
+  return s.substr(0, std::min<size_t>(size_t(n), s.size()));
+}
+
+std::u16string_view rightPart(std::u16string_view s, int32_t n) {
+  if (n <= 0) return {};
+  const size_t count = std::min<size_t>(size_t(n), s.size());
+  return s.substr(s.size() - count);
+}
+
+std::u16string_view subPart(std::u16string_view s, int32_t i, int32_t n) {
+  // Signed comparisons in 64 bits, so i + n cannot overflow.
+  const int64_t len = int64_t(s.size());
+  int64_t count = n;
+  if (int64_t(i) + count > len) count = len - i;
+  if (count < 0 || i < 0 || i >= len) return {};
+  return s.substr(size_t(i), size_t(count));
+}
+
+std::u16string formatFixed(double x, int32_t decimals) {
+  // The device formats the nearest single-precision value, so 0.1 shows as
+  // 0.1000000015 with ten decimals. A negative count of decimals is taken as
+  // printf takes a negative precision: as if none were given. The text is cut to
+  // 31 characters. Every float is exact within 149 decimals, so a larger precision
+  // only appends zeros and need not be asked for.
+  constexpr size_t kMaxChars = 31;
+  const int precision = decimals < 0 ? 6 : std::min<int32_t>(decimals, 200);
+  char buf[512];
+  int n = std::snprintf(buf, sizeof buf, "%.*f", precision, double(float(x)));
+  if (n < 0) n = 0;
+  const size_t len = std::min({size_t(n), sizeof buf - 1, kMaxChars});
+  return std::u16string(buf, buf + len);
+}
+
+std::u16string hexText(int32_t n) {
+  uint32_t v = uint32_t(n);
+  std::u16string digits;
+  do {
+    const uint32_t r = v % 16;
+    digits.push_back(char16_t(r < 10 ? u'0' + r : u'a' + (r - 10)));
+    v /= 16;
+  } while (v);
+  digits += u"x0";
+  std::reverse(digits.begin(), digits.end());
+  return digits;
 }
 
 template <char16_t (*Map)(char16_t)>
@@ -105,54 +156,6 @@ void fmtfloatBuiltin(Call& call) {
 void hexstrBuiltin(Call& call) { call.resultString(hexText(call.argInt(0))); }
 
 }  // namespace
-
-std::u16string_view leftPart(std::u16string_view s, int32_t n) {
-  if (n <= 0) return {};
-  return s.substr(0, std::min<size_t>(size_t(n), s.size()));
-}
-
-std::u16string_view rightPart(std::u16string_view s, int32_t n) {
-  if (n <= 0) return {};
-  const size_t count = std::min<size_t>(size_t(n), s.size());
-  return s.substr(s.size() - count);
-}
-
-std::u16string_view subPart(std::u16string_view s, int32_t i, int32_t n) {
-  // Signed comparisons in 64 bits, so i + n cannot overflow.
-  const int64_t len = int64_t(s.size());
-  int64_t count = n;
-  if (int64_t(i) + count > len) count = len - i;
-  if (count < 0 || i < 0 || i >= len) return {};
-  return s.substr(size_t(i), size_t(count));
-}
-
-std::u16string formatFixed(double x, int32_t decimals) {
-  // The device formats the nearest single-precision value, so 0.1 shows as
-  // 0.1000000015 with ten decimals. A negative count of decimals is taken as
-  // printf takes a negative precision: as if none were given. The text is cut to
-  // 31 characters. Every float is exact within 149 decimals, so a larger precision
-  // only appends zeros and need not be asked for.
-  constexpr size_t kMaxChars = 31;
-  const int precision = decimals < 0 ? 6 : std::min<int32_t>(decimals, 200);
-  char buf[512];
-  int n = std::snprintf(buf, sizeof buf, "%.*f", precision, double(float(x)));
-  if (n < 0) n = 0;
-  const size_t len = std::min({size_t(n), sizeof buf - 1, kMaxChars});
-  return std::u16string(buf, buf + len);
-}
-
-std::u16string hexText(int32_t n) {
-  uint32_t v = uint32_t(n);
-  std::u16string digits;
-  do {
-    const uint32_t r = v % 16;
-    digits.push_back(char16_t(r < 10 ? u'0' + r : u'a' + (r - 10)));
-    v /= 16;
-  } while (v);
-  digits += u"x0";
-  std::reverse(digits.begin(), digits.end());
-  return digits;
-}
 
 void addStringBuiltins(BuiltinTable& table) {
   table.set("strlen", strlenBuiltin);
