@@ -1,0 +1,54 @@
+// vcrun: runs an applet on the machine until the host exists. Console builtins
+// write UTF-8 to standard output ("\r\n" as "\n"); runtime messages go to standard
+// error as `msgbox "VelmarC Runtime": TEXT`, line breaks written as \n.
+//   vcrun FILE.app
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "applet/Loader.h"
+#include "tools/asm/TextCodec.h"
+#include "tools/run/ConsoleBuiltins.h"
+#include "tools/run/HostText.h"
+#include "vm/Machine.h"
+
+namespace {
+
+class StderrMessages : public vm::RuntimeMessages {
+ public:
+  void show(std::u16string_view text) override {
+    std::string line;
+    for (char c : tools::utf16ToUtf8(text)) {
+      if (c == '\n') line += "\\n";
+      else if (c != '\r') line += c;
+    }
+    std::cerr << "msgbox \"VelmarC Runtime\": " << line << "\n" << std::flush;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vcrun FILE.app\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << argv[1] << ": cannot open\n";
+    return 1;
+  }
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tools::HostText console;
+  tools::ConsoleBuiltins builtins([&](std::u16string_view text) {
+    std::cout << console.convert(text) << std::flush;
+  });
+  StderrMessages messages;
+  vm::Machine machine(&builtins, &messages);
+  applet::loadAndRun(machine, file, tools::utf8ToUtf16(argv[1]));
+  std::cout << console.finish() << std::flush;
+  return 0;
+}
