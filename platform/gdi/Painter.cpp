@@ -185,8 +185,8 @@ void Painter::strokeLine(POINT a, POINT b, const LOGPEN& pen, int rop2, int& das
     if (dashes && !dashOn(*dashes, dashPosition + i)) continue;
     int64_t major = majorStart + i * majorSign;
     // Minor coordinate rounded to the nearest pixel, halves away from the start.
-    int64_t num = 2 * i * std::llabs(minorDelta) + steps;
-    int64_t minor = minorStart + (minorDelta < 0 ? -1 : 1) * (num / (2 * steps));
+    __int128 num = __int128(2) * i * std::llabs(minorDelta) + steps;
+    int64_t minor = minorStart + (minorDelta < 0 ? -1 : 1) * int64_t(num / (__int128(2) * steps));
     int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
     stamp(x, y, width, raw, rop2);
   }

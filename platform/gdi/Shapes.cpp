@@ -28,8 +28,10 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   return withDC(hdc, 0, [&](DeviceContext& dc) {
-    int l = std::min(left, right), r = std::max(left, right);
-    int t = std::min(top, bottom), b = std::max(top, bottom);
+    // Far beyond any bitmap, coordinates are clamped so edge arithmetic cannot overflow.
+    auto c = [](int v) { return std::clamp(v, -(1 << 30), 1 << 30); };
+    int l = c(std::min(left, right)), r = c(std::max(left, right));
+    int t = c(std::min(top, bottom)), b = c(std::max(top, bottom));
     if (r == l || b == t) return 1;
     Painter painter(dc);
     LOGPEN pen = penOf(dc);
