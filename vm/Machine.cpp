@@ -102,7 +102,7 @@ void Machine::runExitFunction() {
 
 bool Machine::runtimeError(uint32_t index, const char* name) {
   char text[64];
-  int n = std::snprintf(text, sizeof text, "runtime error at %u %s", index, name);
+  int n = std::snprintf(text, sizeof text, "runtime error at %d %s", int32_t(index), name);
   std::u16string message(text, text + (n > 0 ? n : 0));
   show(message);
   return false;
@@ -219,28 +219,23 @@ bool Machine::dispatch() {
       VM_NEXT();
     }
     VM_CASE(LoadLocal) {
-      // WordPFP k; Load. Room for the push is made first, so that a full stack
-      // fails at the WordPFP as it would unfused; a failing load is the Load's.
-      if (st.size() == st.capacity()) [[unlikely]] grow();
+      // WordPFP k; Load, in the same steps, so that every result and error index
+      // is the pair's: the address may even name the slot it is pushed into.
+      uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
+      pushTagged(vtInt, int32_t(address));
       ++pc;
-      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
-      if (!t) [[unlikely]] {
-        pushTagged(vtInt, int32_t(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word)));
-        VM_FAIL();
-      }
-      pushValue(*t);
+      Value* t = target(address);
+      if (!t) [[unlikely]] VM_FAIL();
+      VM_TOP = *t;
       VM_NEXT();
     }
     VM_CASE(LoadGlobal) {
       // CInt a; Load
-      if (st.size() == st.capacity()) [[unlikely]] grow();
+      pushTagged(vtInt, in->word);
       ++pc;
       Value* t = target(uint32_t(in->word));
-      if (!t) [[unlikely]] {
-        pushTagged(vtInt, in->word);
-        VM_FAIL();
-      }
-      pushValue(*t);
+      if (!t) [[unlikely]] VM_FAIL();
+      VM_TOP = *t;
       VM_NEXT();
     }
     VM_CASE(Save) {
