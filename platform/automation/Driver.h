@@ -1,0 +1,66 @@
+// Carries out automation: script commands in order, and the same actions for C++
+// tests that drive the runtime in-process. Runs on a thread of its own (never the
+// host thread, whose messages must keep flowing while the driver waits).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/automation/Activity.h"
+#include "platform/automation/Device.h"
+#include "platform/automation/ModalAnswers.h"
+#include "platform/automation/Script.h"
+
+namespace platform::automation {
+
+class Driver {
+ public:
+  static constexpr int kIdleTimeoutMs = 10000;
+
+  using LineWriter = std::function<void(const std::string& line)>;
+  // `errors` receives problems with the script (default: stderr).
+  Driver(Device& device, ModalAnswers& answers, Activity& activity, LineWriter errors = {});
+
+  // Runs the script to its end (or until stop), reporting its bad lines first; then
+  // boxes held open for answers that never came get their defaults.
+  void run(const Script& script);
+  void execute(const Command& command);
+  // Ends `run` after the current command.
+  void stop() { stopped_ = true; }
+
+  // A headless run's end: once the applet has ended (or none runs), close the main
+  // window as a user would. Waits at most `ms` (-1: without limit); false on timeout.
+  bool closeWhenEnded(int ms = -1);
+
+  // In-process actions, as the script commands of the same names.
+  void tap(int x, int y);
+  void pen(PenAction action, int x, int y) { device_.pen(action, x, y); }
+  void key(const KeyStroke& key);
+  void type(std::u16string_view text);
+  void answer(int button) { answers_.provide(AnswerKind::button, {button, {}, false}); }
+  void input(std::u16string_view text) { answers_.provide(AnswerKind::input, {0, std::u16string(text), false}); }
+  void file(std::optional<std::u16string> path);
+  // A pop-up menu item if a pop-up menu is open, else a menu bar item; a path that
+  // matches neither is kept for the next pop-up menu.
+  // False when neither has the item (a path of one name is then kept).
+  bool menu(const std::vector<std::u16string>& path);
+  bool idle(int ms = kIdleTimeoutMs);
+  bool screenshot(const std::string& hostPath) { return device_.screenshot(hostPath); }
+  void close() { device_.close(); }
+
+  Device& device() { return device_; }
+  ModalAnswers& answers() { return answers_; }
+
+ private:
+  void report(int line, const std::string& message) const;
+
+  Device& device_;
+  ModalAnswers& answers_;
+  Activity& activity_;
+  LineWriter errors_;
+  std::atomic<bool> stopped_{false};
+};
+
+}  // namespace platform::automation

@@ -1,0 +1,102 @@
+// The seam between the modal UI (message box, input dialog, Open/Save As dialogs,
+// pop-up menus) and the automation. Header-only on purpose: the modal UI calls it
+// without linking the automation library, and nothing happens while no hooks are
+// installed.
+//
+// A modal UI does this, on its own thread:
+//   1. create its window, then call `opened` with a request whose `finish` ends the
+//      modal loop with an answer; `finish` may be called from any thread, at most
+//      once, also after the loop ended (then it must do nothing);
+//   2. if `opened` gave an answer, end at once with it; otherwise run the loop
+//      (keeping the thread's messages flowing) until the user or `finish` ends it;
+//   3. call `closed` with the ticket and the answer that ended it, however it ended.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DeviceTypes.h"
+
+namespace platform::automation {
+
+// Message box answers (the device's button ids).
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+enum class ModalKind { messageBox, inputDialog, fileOpen, fileSave, popupMenu };
+
+struct MenuChoice {
+  std::u16string text;  // as shown, '&' included; empty for a separator
+  UINT id = 0;
+};
+
+struct ModalAnswer {
+  int button = 0;        // message box: IDOK...; pop-up menu: the chosen id, 0 for none
+  std::u16string text;   // input dialog text; file dialog device path
+  bool cancelled = false;  // file dialog cancelled
+};
+
+struct ModalRequest {
+  ModalKind kind = ModalKind::messageBox;
+  HWND window = 0;            // the modal window, 0 if it has none
+  std::u16string caption;     // message box caption, input prompt, dialog title
+  std::u16string text;        // message box text; file dialogs: initial path
+  UINT style = 0;             // message boxes: the MB_ style
+  std::vector<MenuChoice> items;  // pop-up menus: the items in order
+  std::function<void(const ModalAnswer&)> finish;
+};
+
+struct ModalTicket {
+  int id = 0;
+  std::optional<ModalAnswer> answer;  // answer now, without running the loop
+};
+
+class ModalHooks {
+ public:
+  virtual ~ModalHooks() = default;
+  virtual ModalTicket opened(ModalRequest request) = 0;
+  virtual void closed(int ticket, const ModalAnswer& answer) = 0;
+};
+
+namespace detail {
+inline std::atomic<ModalHooks*> installedModalHooks{nullptr};
+}
+
+// The process's hooks, or null. Installed once at start-up (and by tests).
+inline ModalHooks* modalHooks() { return detail::installedModalHooks.load(); }
+inline void setModalHooks(ModalHooks* hooks) { detail::installedModalHooks.store(hooks); }
+
+// The first button of a message box style (its default answer).
+inline int firstButton(UINT mbStyle) {
+  switch (mbStyle & 0x0F) {
+    case 1: return IDOK;      // MB_OKCANCEL
+    case 2: return IDABORT;   // MB_ABORTRETRYIGNORE
+    case 3: return IDYES;     // MB_YESNOCANCEL
+    case 4: return IDYES;     // MB_YESNO
+    case 5: return IDRETRY;   // MB_RETRYCANCEL
+    default: return IDOK;     // MB_OK
+  }
+}
+
+// Whether a message box of that style has the button.
+inline bool hasButton(UINT mbStyle, int button) {
+  switch (mbStyle & 0x0F) {
+    case 0: return button == IDOK;
+    case 1: return button == IDOK || button == IDCANCEL;
+    case 2: return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+    case 3: return button == IDYES || button == IDNO || button == IDCANCEL;
+    case 4: return button == IDYES || button == IDNO;
+    case 5: return button == IDRETRY || button == IDCANCEL;
+    default: return button == IDOK;
+  }
+}
+
+}  // namespace platform::automation
