@@ -22,6 +22,8 @@ std::atomic<bool> haveOpenat2{true};
 
 }  // namespace
 
+void setUseOpenat2(bool use) { haveOpenat2.store(use); }
+
 int openBeneath(int dirFd, const std::string& name, int flags, mode_t mode) {
   if (name.empty() || name == ".." || name.find('/') != std::string::npos) {
     errno = EINVAL;

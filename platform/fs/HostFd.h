@@ -39,4 +39,8 @@ class UniqueFd {
 // descriptor or -1 with errno set.
 int openBeneath(int dirFd, const std::string& name, int flags, mode_t mode = 0);
 
+// Whether openBeneath tries openat2 first (the default; it turns itself off on a
+// kernel without it). Tests turn it off to check the fallback.
+void setUseOpenat2(bool use);
+
 }  // namespace platform::fs
