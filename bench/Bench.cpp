@@ -1,0 +1,91 @@
+// velmarc-bench: each benchmark applet on our machine and the same algorithm in
+// Lua (lua5.4), best of three runs each, in one run of this program. Prints
+// "name ours_ms lua_ms ratio" (ratio = ours / lua5.4) and checks that both
+// produced the same output.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "applet/Loader.h"
+#include "tools/asm/TextCodec.h"
+#include "tools/run/ConsoleBuiltins.h"
+#include "tools/run/HostText.h"
+#include "vm/Machine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Run {
+  double ms;
+  std::string output;
+};
+
+Run runOurs(const std::vector<uint8_t>& file) {
+  std::string output;
+  tools::HostText text;
+  tools::ConsoleBuiltins builtins([&](std::u16string_view s) { output += text.convert(s); });
+  vm::Machine machine(&builtins, nullptr);
+  auto start = Clock::now();
+  applet::loadAndRun(machine, file, u"\\bench.app");
+  return {msSince(start), output};
+}
+
+Run runLua(const std::string& script) {
+  std::string output;
+  auto start = Clock::now();
+  FILE* p = popen((std::string(VELMARC_LUA) + " " + script).c_str(), "r");
+  if (!p) return {-1, ""};
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int status = pclose(p);
+  return {status == 0 ? msSince(start) : -1, output};
+}
+
+template <typename F>
+Run bestOfThree(F run) {
+  Run best = run();
+  for (int i = 0; i < 2; ++i) {
+    Run r = run();
+    if (r.ms >= 0 && (best.ms < 0 || r.ms < best.ms)) best = r;
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  bool same = true;
+  std::printf("%-10s %10s %10s %8s\n", "name", "ours_ms", "lua_ms", "ratio");
+  for (const char* name : {"fib", "loop", "strings"}) {
+    std::ifstream in(std::string(VELMARC_BENCH_APPLETS) + "/" + name + ".app", std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "%s.app is missing: build the bench target\n", name);
+      return 1;
+    }
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Run ours = bestOfThree([&] { return runOurs(file); });
+    Run lua = bestOfThree([&] { return runLua(std::string(VELMARC_BENCH_SOURCES) + "/lua/" + name + ".lua"); });
+    if (lua.ms < 0) {
+      std::printf("%-10s %10.1f %10s %8s\n", name, ours.ms, "-", "-");
+      continue;
+    }
+    std::printf("%-10s %10.1f %10.1f %8.2f\n", name, ours.ms, lua.ms, ours.ms / lua.ms);
+    if (ours.output != lua.output) {
+      std::fprintf(stderr, "%s: outputs differ (ours %zu bytes, lua %zu bytes)\n", name, ours.output.size(),
+                   lua.output.size());
+      same = false;
+    }
+  }
+  return same ? 0 : 1;
+}
