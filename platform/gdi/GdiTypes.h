@@ -80,18 +80,3 @@ struct TEXTMETRICW {
 static_assert(sizeof(TEXTMETRICW) == 60);
 
 }  // namespace platform::gdi
-
-namespace platform::gdi {
-
-// What BeginPaint fills in.
-struct PAINTSTRUCT {
-  HDC hdc = 0;
-  BOOL fErase = 0;
-  RECT rcPaint;
-  BOOL fRestore = 0;
-  BOOL fIncUpdate = 0;
-  BYTE rgbReserved[32] = {};
-};
-static_assert(sizeof(PAINTSTRUCT) == 64);
-
-}  // namespace platform::gdi

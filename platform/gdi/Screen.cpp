@@ -100,6 +100,11 @@ void readScreen(const std::function<void(const Bitmap&, const std::vector<RECT>&
   read(*s.bitmap, dirty);
 }
 
+void viewScreen(const std::function<void(const Bitmap&)>& view) {
+  GdiLock lock(gdiMutex());
+  view(*screen().bitmap);
+}
+
 void invalidateScreen() {
   GdiLock lock(gdiMutex());
   ScreenState& s = screen();

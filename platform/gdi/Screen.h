@@ -43,6 +43,8 @@ class DirtyTracker {
 // rectangles changed since the last call (all of it after configureScreen), and
 // forgets them. The reference is valid only during the call.
 void readScreen(const std::function<void(const Bitmap& screen, const std::vector<RECT>& dirty)>& read);
+// Calls `view` under the graphics lock with the screen, changing nothing (screenshots).
+void viewScreen(const std::function<void(const Bitmap& screen)>& view);
 // Marks the whole screen changed (a display that lost its picture asks for all of it).
 void invalidateScreen();
 

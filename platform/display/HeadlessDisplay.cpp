@@ -1,0 +1,51 @@
+#include "platform/display/HeadlessDisplay.h"
+
+#include <chrono>
+
+#include "platform/display/ScreenCopy.h"
+
+namespace platform::display {
+
+void HeadlessDisplay::present() {
+  gdi::readScreen([&](const gdi::Bitmap& screen, const std::vector<RECT>& dirty) {
+    bool resized = screen.width() != width_ || screen.height() != height_;
+    if (resized) {
+      width_ = screen.width();
+      height_ = screen.height();
+      frame_.assign(size_t(width_) * height_, 0);
+      copyToXrgb(screen, {0, 0, width_, height_}, frame_.data(), width_);
+      return;
+    }
+    for (const RECT& r : dirty) copyToXrgb(screen, r, frame_.data() + size_t(r.top) * width_ + r.left, width_);
+  });
+}
+
+void HeadlessDisplay::post(const InputEvent& event) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(event);
+  }
+  arrived_.notify_all();
+}
+
+void HeadlessDisplay::post(const std::vector<InputEvent>& events) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.insert(queue_.end(), events.begin(), events.end());
+  }
+  arrived_.notify_all();
+}
+
+void HeadlessDisplay::pumpInput(InputSink& sink, int timeoutMs) {
+  std::deque<InputEvent> events;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (timeoutMs > 0)
+      arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !queue_.empty(); });
+    events.swap(queue_);
+  }
+  // Delivered outside the lock: the sink may post more input.
+  for (const InputEvent& e : events) deliver(e, sink);
+}
+
+}  // namespace platform::display

@@ -1,0 +1,26 @@
+// Where the device screen sits in a host window: scaled by the largest factor that
+// fits the window's drawable size, centred (letter-boxed) in it; and the mapping of
+// pointer positions, given in window coordinates, back to screen pixels. The window
+// and drawable sizes differ on HiDPI hosts.
+#pragma once
+
+#include <optional>
+
+#include "platform/DeviceTypes.h"
+
+namespace platform::display {
+
+struct ViewGeometry {
+  int screenWidth = 240, screenHeight = 320;
+  int windowWidth = 480, windowHeight = 640;      // in window coordinates (SDL points)
+  int drawableWidth = 480, drawableHeight = 640;  // in drawable pixels
+
+  // The screen's place in drawable pixels.
+  RECT destination() const;
+  // The screen pixel under a window position; nullopt on the letter-box bars.
+  std::optional<POINT> toScreen(int windowX, int windowY) const;
+  // The same, held to the nearest screen pixel (pen moves dragged outside).
+  POINT toScreenClamped(int windowX, int windowY) const;
+};
+
+}  // namespace platform::display
