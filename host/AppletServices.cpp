@@ -74,6 +74,4 @@ void AppletServices::outOfMemory() {
 
 void AppletServices::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void AppletServices::show(std::u16string_view text) { ws_.messageBox(0, text, u"VelmarC Runtime", 0); }
-
 }  // namespace host

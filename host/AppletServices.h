@@ -1,5 +1,4 @@
-// The host as the console, dialog and event builtins see it (applet thread), and
-// the runtime message box of the machine.
+// The host as the console, dialog and event builtins see it (applet thread).
 #pragma once
 
 #include <functional>
@@ -9,11 +8,10 @@
 #include "host/AppletThread.h"
 #include "host/HostApp.h"
 #include "host/WindowSystem.h"
-#include "vm/RuntimeMessages.h"
 
 namespace host {
 
-class AppletServices : public interaction::HostServices, public vm::RuntimeMessages {
+class AppletServices : public interaction::HostServices {
  public:
   AppletServices(HostApp& app, WindowSystem& ws, AppletRunner& runner) : app_(app), ws_(ws), runner_(runner) {}
 
@@ -40,9 +38,6 @@ class AppletServices : public interaction::HostServices, public vm::RuntimeMessa
   void waitCursor(bool on) override;
   void outOfMemory() override;
   void sleep(uint32_t ms) override;
-
-  // The runtime message box: no owner, OK only, "VelmarC Runtime".
-  void show(std::u16string_view text) override;
 
  private:
   HostApp& app_;

@@ -8,18 +8,18 @@ namespace host {
 AppletThread::~AppletThread() = default;
 
 int AppletThread::run() {
+  bool failed = false;
   try {
     runner_.run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vcshell: the applet run failed: %s\n", e.what());
-    closeMainWindow_();
-    return -1;
+    failed = true;
   } catch (...) {
-    closeMainWindow_();
-    return -1;
+    failed = true;
   }
-  if (runner_.closeAfterRun()) closeMainWindow_();
-  return 0;
+  if (onEnded) onEnded();
+  if (failed || runner_.closeAfterRun()) closeMainWindow_();
+  return failed ? -1 : 0;
 }
 
 }  // namespace host

@@ -103,6 +103,11 @@ bool InstanceRegistry::publish(std::u16string className, std::u16string title, s
   return true;
 }
 
+void InstanceRegistry::withdraw() {
+  std::error_code ec;
+  std::filesystem::remove(entryPath(long(getpid())), ec);
+}
+
 void InstanceRegistry::setTitle(std::u16string title) {
   std::lock_guard<std::mutex> guard(mutex_);
   title_ = std::move(title);

@@ -24,6 +24,8 @@ class InstanceRegistry {
   // List this process and answer queries until destruction. `onRaise` runs on the
   // registry's own thread when another instance asks this one to come forward.
   bool publish(std::u16string className, std::u16string title, std::function<void()> onRaise);
+  // Removes this instance's entry (before the process ends without destructors).
+  void withdraw();
   // The title that queries of other instances see (the main window's text).
   void setTitle(std::u16string title);
 

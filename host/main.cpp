@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Program.h"
 #include "host/Settings.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
     std::fputs(host::versionText().c_str(), stdout);
     return 0;
   }
-  return 0;
+  return host::runProgram(parsed.settings);
 }

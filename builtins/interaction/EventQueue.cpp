@@ -16,8 +16,19 @@ void AutoResetEvent::wait() {
   signalled_ = false;
 }
 
-void EventQueue::push(const EventRecord& record) {
+void EventQueue::noteInput() {
   std::lock_guard<std::mutex> guard(lock_);
+  if (observer_) observer_->inputQueued();
+}
+
+void EventQueue::noteWaiting(bool on) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (observer_) observer_->waiting(on);
+}
+
+void EventQueue::pushRecord(const EventRecord& record, bool input) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (input && observer_) observer_->inputQueued();
   if (count_ != 0 && writeIndex_ == readIndex_) return;  // full
   ring_[writeIndex_] = record;
   writeIndex_ = advance(writeIndex_);
@@ -47,7 +58,7 @@ void EventQueue::reset() {
 }
 
 void EventQueue::queue(const EventRecord& record) {
-  push(record);
+  pushRecord(record, true);
   wakeMessageIfWaiting();
 }
 
@@ -55,9 +66,10 @@ void EventQueue::character(const EventRecord& record, uint16_t focusId) {
   last_.item.store(focusId);
   if (waitingForChar_.load()) {
     last_.key.store(uint16_t(record.wParam));
+    noteInput();
     charSignal_.set();
   } else {
-    push(record);
+    pushRecord(record, true);
   }
   wakeMessageIfWaiting();
 }
@@ -66,28 +78,42 @@ void EventQueue::penUp(const EventRecord& record) {
   if (waitingForPen_.load()) {
     last_.penX.store(int16_t(record.lParam & 0xFFFF));
     last_.penY.store(int16_t((uint32_t(record.lParam) >> 16) & 0xFFFF));
+    noteInput();
     penSignal_.set();
   } else {
-    push(record);
+    pushRecord(record, true);
   }
   wakeMessageIfWaiting();
 }
 
 void EventQueue::waitForMessage() {
   waitingForMessage_.store(true);
-  if (count() == 0) messageSignal_.wait();
+  bool empty;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    empty = count_ == 0;
+    if (empty && observer_) observer_->waiting(true);
+  }
+  if (empty) {
+    messageSignal_.wait();
+    noteWaiting(false);
+  }
   waitingForMessage_.store(false);
 }
 
 void EventQueue::waitForCharacter() {
+  noteWaiting(true);  // before the flag: a character from now on counts as input
   waitingForChar_.store(true);
   charSignal_.wait();
+  noteWaiting(false);
   waitingForChar_.store(false);
 }
 
 void EventQueue::waitForPen() {
+  noteWaiting(true);
   waitingForPen_.store(true);
   penSignal_.wait();
+  noteWaiting(false);
   waitingForPen_.store(false);
 }
 

@@ -56,13 +56,26 @@ class AutoResetEvent {
   bool signalled_ = false;
 };
 
+// Told, under the queue's lock, when the applet thread starts or ends a wait for
+// input and when input arrives for it, so that "the applet is idle" can be judged
+// without a race (the automation's `idle`).
+class EventObserver {
+ public:
+  virtual ~EventObserver() = default;
+  virtual void waiting(bool on) = 0;
+  virtual void inputQueued() = 0;
+};
+
 class EventQueue {
  public:
+  // Set before the applet thread starts.
+  void setObserver(EventObserver* observer) { observer_ = observer; }
+
   static constexpr int kLastIndex = 8;  // nine slots
   static constexpr int kSlots = kLastIndex + 1;
 
   // Copy the record in; a full queue drops it silently.
-  void push(const EventRecord& record);
+  void push(const EventRecord& record) { pushRecord(record, false); }
   // Take the oldest record; false (and out.message = -1) when empty.
   bool pop(EventRecord& out);
   int count() const;
@@ -98,6 +111,9 @@ class EventQueue {
 
  private:
   static int advance(int index) { return index >= kLastIndex ? 0 : index + 1; }
+  void pushRecord(const EventRecord& record, bool input);
+  void noteInput();
+  void noteWaiting(bool on);
 
   mutable std::mutex lock_;
   EventRecord ring_[kSlots];
@@ -108,6 +124,7 @@ class EventQueue {
   AutoResetEvent messageSignal_, charSignal_, penSignal_;
   std::atomic<bool> waitingForMessage_{false}, waitingForChar_{false}, waitingForPen_{false};
   LastEvent last_;
+  EventObserver* observer_ = nullptr;
 };
 
 }  // namespace interaction

@@ -1,0 +1,29 @@
+// The applet's machine as the applet thread and the close protocol use it: load
+// and run the applet file, the stop flag and the close-after-run flag.
+#pragma once
+
+#include <string>
+
+#include "host/AppletThread.h"
+#include "vm/Machine.h"
+
+namespace host {
+
+class MachineRunner : public AppletRunner {
+ public:
+  MachineRunner(vm::Machine& machine, std::string hostPath, std::u16string devicePath)
+      : machine_(machine), hostPath_(std::move(hostPath)), devicePath_(std::move(devicePath)) {}
+
+  void run() override;
+  bool stopRequested() override { return !machine_.isRunning(); }
+  void requestStop() override { machine_.requestStop(); }
+  bool closeAfterRun() override { return machine_.closeAfterRun().load(); }
+  void setCloseAfterRun() override { machine_.closeAfterRun().store(true); }
+
+ private:
+  vm::Machine& machine_;
+  std::string hostPath_;
+  std::u16string devicePath_;
+};
+
+}  // namespace host

@@ -1,0 +1,226 @@
+#include "host/Program.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "builtins/BuiltinTable.h"
+#include "builtins/StandardBuiltins.h"
+#include "builtins/TableDispatch.h"
+#include "host/AppletLocation.h"
+#include "host/AppletServices.h"
+#include "host/HostApp.h"
+#include "host/InstanceRegistry.h"
+#include "host/MachineRunner.h"
+#include "host/SimpleWindowSystem.h"
+#include "host/Startup.h"
+#include "host/Utf.h"
+#include "platform/automation/Activity.h"
+#include "platform/automation/Driver.h"
+#include "platform/automation/ModalAnswers.h"
+#include "platform/automation/Script.h"
+#include "vm/Machine.h"
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+namespace automation = platform::automation;
+
+constexpr char kSystemFolder[] = ".velmarc-system";
+
+// Tells the automation when the applet waits for input and when input arrives.
+class ActivityLink : public interaction::EventObserver {
+ public:
+  void waiting(bool on) override { automation::activity().waiting(on); }
+  void inputQueued() override { automation::activity().inputQueued(); }
+};
+
+void showRuntimeMessage(WindowSystem& ws, std::u16string_view text) {
+  ws.messageBox(0, text, u"VelmarC Runtime", 0);
+}
+
+// The runtime message box: no owner, OK only.
+class RuntimeBox : public vm::RuntimeMessages {
+ public:
+  explicit RuntimeBox(WindowSystem& ws) : ws_(ws) {}
+  void show(std::u16string_view text) override { showRuntimeMessage(ws_, text); }
+
+ private:
+  WindowSystem& ws_;
+};
+
+std::string ownProgram() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+void spawn(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Older applets go to vcshellv2 beside this program; the process then ends.
+void handOffToV2(const Settings& settings, WindowSystem& ws) {
+  std::string self = ownProgram();
+  std::string v2 = fs::path(self).parent_path().string() + "/" + kV2ProgramName;
+  std::error_code ec;
+  if (!fs::exists(v2, ec) || fs::is_directory(v2, ec)) {
+    ws.messageBox(0, kMissingV2Text, kMissingV2Caption, 0);
+    return;
+  }
+  if (sameIgnoringCase(v2, self)) {
+    ws.messageBox(0, kRenamedText, u"Error", 0);
+    return;
+  }
+  spawn(v2, commandLineFor(settings, settings.appletPath));
+}
+
+std::optional<std::string> readScript(const std::string& name) {
+  if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin.rdbuf()), {});
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void prepareRoot(const std::string& root) {
+  std::error_code ec;
+  for (const char* sub : {"", "/temp", "/My Documents", "/Windows", "/Program Files"})
+    fs::create_directories(root + sub, ec);
+  fs::create_directories(root + "/" + kSystemFolder, ec);
+}
+
+}  // namespace
+
+int runProgram(const Settings& settings) {
+  prepareRoot(settings.root);
+  automation::ModalAnswers answers(automation::activity());
+  automation::setModalHooks(&answers);
+
+  AppletLocation location = locateApplet(settings.root, settings.appletPath);
+  StartupChoice choice = chooseStartup(location.hostPath);
+
+  InstanceRegistry registry(settings.root + "/" + kSystemFolder);
+  SimpleWindowSystem ws(settings, &registry);
+
+  if (choice.kind == AppletKind::v2) {
+    handOffToV2(settings, ws);
+    return 0;
+  }
+  if (choice.launcherMode) {
+    // One launcher per device: a running one (or an applet still titled as the
+    // launcher) comes to the front instead.
+    if (long other = registry.find(kMainClass, kInitialTitle); other && registry.raise(other)) return 0;
+    signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
+  }
+
+  HostApp app(ws, choice, settings.screenWidth, settings.screenHeight);
+  ws.setHost(&app);
+  registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
+
+  HWND main = ws.createMainWindow(choice.fullScreen);
+  if (!main) return 0;
+  if (choice.fullScreen) app.applyFullScreen();
+  ws.showWindow(main, 5);
+  ws.clearScreen(main);
+  app.createConsole();
+
+  // Applet mode: the machine and its builtins on the applet thread.
+  builtins::BuiltinTable table;
+  builtins::addStandardBuiltins(table);
+  builtins::Runtime runtime;
+  runtime.appletPath = location.devicePath;
+  std::unique_ptr<AppletServices> services;
+  std::unique_ptr<builtins::TableDispatch> dispatch;
+  std::unique_ptr<vm::Machine> machine;
+  std::unique_ptr<MachineRunner> runner;
+  std::unique_ptr<AppletThread> thread;
+  ActivityLink activityLink;
+  RuntimeBox runtimeBox(ws);
+
+  if (!choice.launcherMode) {
+    dispatch = std::make_unique<builtins::TableDispatch>(
+        table, runtime, [&ws](std::u16string_view text) { showRuntimeMessage(ws, text); });
+    machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
+    runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath);
+    services = std::make_unique<AppletServices>(app, ws, *runner);
+    services->consoleEcho = [](std::u16string_view text) {
+      std::string out = toUtf8(text);
+      std::string clean;
+      for (size_t i = 0; i < out.size(); ++i)
+        if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) clean += out[i];
+      std::fwrite(clean.data(), 1, clean.size(), stdout);
+      std::fflush(stdout);
+    };
+    runtime.host = services.get();
+    app.events().setObserver(&activityLink);
+    thread = std::make_unique<AppletThread>(*runner, [&ws, main] { ws.postMessage(main, WM_CLOSE, 0, 0); });
+    thread->onEnded = [] { automation::activity().appletEnded(); };
+    app.setApplet(thread.get(), runner.get());
+    automation::activity().appletStarted();
+    thread->start();
+  } else {
+    ws.postMessage(main, HM_LAUNCHER_START, 0, 0);
+  }
+
+  // The automation script runs on a thread of its own; a headless run ends when
+  // the script is done and the applet has ended.
+  std::thread driverThread;
+  std::atomic<bool> driverDone{false};
+  automation::Driver driver(ws.device(), answers, automation::activity());
+  // This window system shows nothing on screen yet, so every run is headless.
+  const bool interactive = false;
+  answers.setInteractive(false);
+  std::optional<automation::Script> script;
+  if (!settings.script.empty()) {
+    auto text = readScript(settings.script);
+    if (!text) std::fprintf(stderr, "vcshell: cannot read the script %s\n", settings.script.c_str());
+    else script = automation::parseScript(*text);
+  }
+  if (script || !interactive) {
+    driverThread = std::thread([&] {
+      if (script) driver.run(*script);
+      if (!interactive) driver.closeWhenEnded();
+      driverDone = true;
+    });
+  }
+
+  int code = ws.runMessageLoop();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The applet thread may still be blocked in a builtin, the driver in a wait:
+  // the process then ends here without waiting for them.
+  if (driverThread.joinable() && driverDone) driverThread.join();
+  if ((thread && thread->isRunning()) || driverThread.joinable()) {
+    registry.withdraw();
+    std::_Exit(code);
+  }
+  automation::setModalHooks(nullptr);
+  return code;
+}
+
+}  // namespace host
