@@ -73,6 +73,9 @@ const EncodingCase kEncodings[] = {
      ".section code\n.group fields=float,int elements=3\n.init int -2\n.init char \"A\"\n.init float 2.5\n"
      ".init string \"hi\"\n.init 7",
      "02000000 03000000 0200 05000000 00feffffff 014100 020000000000000440 03020000006800 6900 07"},
+    {"an int initialiser may name a group or a function", ".group p fields=int\n.init int q+1\n.group q fields=int\n"
+     ".init int f\nHalt\n.func f\nLink 0\n.end",
+     "28 2600000000 01000000 01000000 00 01000000 0003000000 01000000 01000000 00 01000000 0001000000"},
     {"initcount can promise more than the file holds", ".group fields=int initcount=4\n.init int 1",
      "01000000 01000000 00 04000000 0001000000"},
     {"libraries, empty entries included", ".library \"net\"\n.library \"\"",
