@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Screen.h"
+#include "platform/gdi/WindowDC.h"
+
+namespace platform::display {
+namespace {
+
+TEST(DisplayChoiceTest, HeadlessWhenForcedOrWithoutADisplay) {
+  struct Case {
+    bool option;
+    const char *headless, *x11, *wayland;
+    DisplayKind expected;
+  };
+  const Case cases[] = {
+      {false, nullptr, ":0", nullptr, DisplayKind::Sdl},
+      {false, nullptr, nullptr, "wayland-0", DisplayKind::Sdl},
+      {false, nullptr, nullptr, nullptr, DisplayKind::Headless},
+      {false, nullptr, "", "", DisplayKind::Headless},
+      {true, nullptr, ":0", nullptr, DisplayKind::Headless},
+      {false, "1", ":0", nullptr, DisplayKind::Headless},
+      {false, "0", ":0", nullptr, DisplayKind::Sdl},
+  };
+  for (const Case& k : cases) EXPECT_EQ(chooseDisplay(k.option, k.headless, k.x11, k.wayland), k.expected);
+}
+
+class Recorder : public InputSink {
+ public:
+  void pen(PenAction a, int x, int y, bool) override { log += "pen" + std::to_string(int(a)) + "@" + std::to_string(x) + "," + std::to_string(y) + " "; }
+  void key(UINT vk, bool down, bool) override { log += (down ? "down" : "up") + std::to_string(vk) + " "; }
+  void character(char16_t c) override { log += "char" + std::to_string(int(c)) + " "; }
+  void close() override { log += "close "; }
+  std::string log;
+};
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gdi::configureScreen({}); }
+  void TearDown() override { gdi::configureScreen({}); }
+  static void fill(RECT r, int brush) {
+    HDC dc = gdi::GetDC(0);
+    gdi::FillRect(dc, &r, HBRUSH(gdi::GetStockObject(brush)));
+    gdi::ReleaseDC(0, dc);
+  }
+};
+
+TEST_F(HeadlessTest, FramebufferFollowsTheScreen) {
+  HeadlessDisplay d;
+  d.present();
+  ASSERT_EQ(d.width(), 240);
+  ASSERT_EQ(d.height(), 320);
+  EXPECT_EQ(d.frame()[0], 0xF8FCF8u);  // 16-bit white, as the device reports it
+  fill({10, 20, 12, 21}, gdi::BLACK_BRUSH);
+  d.present();
+  EXPECT_EQ(d.frame()[20 * 240 + 10], 0u);
+  EXPECT_EQ(d.frame()[20 * 240 + 11], 0u);
+  EXPECT_EQ(d.frame()[20 * 240 + 12], 0xF8FCF8u);
+
+  gdi::configureScreen({100, 50, 32});
+  d.present();
+  EXPECT_EQ(d.width(), 100);
+  EXPECT_EQ(d.frame().size(), 5000u);
+  EXPECT_EQ(d.frame()[0], 0xFFFFFFu);
+}
+
+TEST_F(HeadlessTest, PostedInputIsDeliveredInOrder) {
+  HeadlessDisplay d;
+  Recorder r;
+  d.post(InputEvent::penEvent(PenAction::Down, 3, 4));
+  d.post({InputEvent::keyEvent(13, true), InputEvent::charEvent(u'\r'), InputEvent::closeEvent()});
+  d.pumpInput(r, 0);
+  EXPECT_EQ(r.log, "pen0@3,4 down13 char13 close ");
+  r.log.clear();
+  d.pumpInput(r, 0);
+  EXPECT_EQ(r.log, "");
+
+  // A waiting pump wakes up for input posted from another thread.
+  std::thread poster([&] { d.post(InputEvent::penEvent(PenAction::Up, 1, 2)); });
+  for (int i = 0; i < 100 && r.log.empty(); ++i) d.pumpInput(r, 100);
+  poster.join();
+  EXPECT_EQ(r.log, "pen2@1,2 ");
+}
+
+TEST_F(HeadlessTest, ScreenshotIsAPngOfTheDeviceScreen) {
+  fill({0, 0, 240, 320}, gdi::BLACK_BRUSH);
+  HDC dc = gdi::GetDC(0);
+  gdi::SetPixel(dc, 5, 6, RGB(255, 0, 0));
+  gdi::ReleaseDC(0, dc);
+  HeadlessDisplay d;
+  std::string path = (std::filesystem::temp_directory_path() / ("velmarc-shot-" + std::to_string(::getpid()) + ".png")).string();
+  ASSERT_TRUE(d.screenshot(path));
+  int w = 0, h = 0, n = 0;
+  unsigned char* rgb = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(w, 240);
+  EXPECT_EQ(h, 320);
+  const unsigned char* p = rgb + (6 * 240 + 5) * 3;
+  EXPECT_EQ(p[0], 0xF8);
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(rgb[0], 0);
+  stbi_image_free(rgb);
+  std::remove(path.c_str());
+  EXPECT_FALSE(d.screenshot("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+}  // namespace platform::display
