@@ -44,6 +44,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     int before = (width - 1) / 2, after = width / 2;
     int x0 = l, x1 = r - 1, y0 = t, y1 = b - 1;  // the outline's pixel path
     painter.fillBrush({x0 + after + 1, y0 + after + 1, x1 - before, y1 - before}, brushOf(dc), dc.rop2);
+    if (width == 1 && pen.lopnStyle != PS_SOLID && pen.lopnStyle != PS_INSIDEFRAME) {
+      // Patterned outlines run around the box as one closed path.
+      POINT corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+      int dash = 0;
+      for (int i = 0; i < 4; ++i) painter.strokeLine(corners[i], corners[i + 1], pen, dc.rop2, dash);
+      return 1;
+    }
     uint32_t raw = painter.toRaw(pen.lopnColor);
     // Four bands that do not overlap, so XOR-like operations stay exact at corners.
     int topEnd = y0 + after + 1;

@@ -91,15 +91,20 @@ TEST(Shapes, XorLineDrawnTwiceRestoresThePicture) {
   for (int y = 0; y < 10; ++y) EXPECT_EQ(c.row(y, 0, 10), "..........");
 }
 
-TEST(Shapes, DashedPenLeavesGaps) {
-  MemoryCanvas c(40, 4);
+TEST(Shapes, DashedPenLeavesGapsInLinesAndOutlines) {
+  MemoryCanvas c(60, 20);
   HPEN pen = CreatePen(PS_DASH, 1, 0);
   SelectObject(c.dc, pen);
-  POINT pts[] = {{0, 1}, {40, 1}};
+  SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+  POINT pts[] = {{0, 1}, {60, 1}};
   Polyline(c.dc, pts, 2);
-  std::string row = c.row(1, 0, 40);
-  EXPECT_NE(row.find('#'), std::string::npos);
-  EXPECT_NE(row.find('.'), std::string::npos);
+  Rectangle(c.dc, 0, 5, 60, 15);
+  for (int y : {1, 5, 14}) {
+    std::string row = c.row(y, 0, 60);
+    EXPECT_NE(row.find('#'), std::string::npos) << y;
+    EXPECT_NE(row.find('.', 1), std::string::npos) << y;
+  }
+  EXPECT_EQ(c.at(0, 5), 0u);  // the outline starts with a dash
   SelectObject(c.dc, GetStockObject(BLACK_PEN));
   DeleteObject(pen);
 }
