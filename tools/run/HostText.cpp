@@ -5,8 +5,9 @@
 namespace tools {
 
 std::string HostText::convert(std::u16string_view chunk) {
+  if (chunk.empty()) return {};
   std::u16string units;
-  if (pendingReturn_ && (chunk.empty() || chunk[0] != u'\n')) units += u'\r';
+  if (pendingReturn_ && chunk[0] != u'\n') units += u'\r';
   pendingReturn_ = false;
   for (size_t i = 0; i < chunk.size(); ++i) {
     if (chunk[i] == u'\r') {
