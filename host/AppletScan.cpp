@@ -19,7 +19,7 @@ bool isAppletExtension(const std::string& name) {
 
 void scan(const std::string& hostDir, const std::u16string& deviceDir, bool atRoot,
           std::vector<std::u16string>& out, int depth) {
-  if (depth > 64) return;  // a loop of links cannot run for ever
+  if (depth > 256) return;
   DIR* dir = ::opendir(hostDir.c_str());
   if (!dir) return;  // a folder that cannot be searched contributes nothing
   while (dirent* e = ::readdir(dir)) {
@@ -28,8 +28,9 @@ void scan(const std::string& hostDir, const std::u16string& deviceDir, bool atRo
     if (atRoot && name == kSystemFolder) continue;
     std::string hostPath = hostDir + "/" + name;
     std::u16string devicePath = deviceDir + u"\\" + fromUtf8(name);
+    // Links are not part of the device's file system: never followed or listed.
     struct stat st;
-    if (::stat(hostPath.c_str(), &st) != 0) continue;
+    if (::lstat(hostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
     if (S_ISDIR(st.st_mode)) {
       scan(hostPath, devicePath, false, out, depth + 1);
     } else if (isAppletExtension(name)) {

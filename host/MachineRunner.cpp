@@ -9,7 +9,7 @@ namespace host {
 void MachineRunner::run() {
   // A file that the loader refuses ends the run like a program that returned:
   // the window stays open.
-  if (!applet::loadAndRunFile(machine_, hostPath_, devicePath_) && machine_.instructionIndex() == 0)
+  if (!applet::loadAndRunFile(machine_, hostPath_, devicePath_, resources_) && machine_.instructionIndex() == 0)
     std::fprintf(stderr, "vcshell: %s is not an applet that can be loaded\n", hostPath_.c_str());
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "applet/ResourceWriter.h"
 #include "host/AppletThread.h"
 #include "vm/Machine.h"
 
@@ -11,8 +12,9 @@ namespace host {
 
 class MachineRunner : public AppletRunner {
  public:
-  MachineRunner(vm::Machine& machine, std::string hostPath, std::u16string devicePath)
-      : machine_(machine), hostPath_(std::move(hostPath)), devicePath_(std::move(devicePath)) {}
+  MachineRunner(vm::Machine& machine, std::string hostPath, std::u16string devicePath,
+                applet::ResourceWriter* resources)
+      : machine_(machine), hostPath_(std::move(hostPath)), devicePath_(std::move(devicePath)), resources_(resources) {}
 
   void run() override;
   bool stopRequested() override { return !machine_.isRunning(); }
@@ -24,6 +26,7 @@ class MachineRunner : public AppletRunner {
   vm::Machine& machine_;
   std::string hostPath_;
   std::u16string devicePath_;
+  applet::ResourceWriter* resources_;
 };
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "applet/TempResources.h"
 #include "builtins/BuiltinTable.h"
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
@@ -28,6 +29,7 @@
 #include "platform/automation/Driver.h"
 #include "platform/automation/ModalAnswers.h"
 #include "platform/automation/Script.h"
+#include "platform/fs/FileSystem.h"
 #include "vm/Machine.h"
 
 extern char** environ;
@@ -107,25 +109,28 @@ std::optional<std::string> readScript(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void prepareRoot(const std::string& root) {
-  std::error_code ec;
-  for (const char* sub : {"", "/temp", "/My Documents", "/Windows", "/Program Files"})
-    fs::create_directories(root + sub, ec);
-  fs::create_directories(root + "/" + kSystemFolder, ec);
-}
-
 }  // namespace
 
 int runProgram(const Settings& settings) {
-  prepareRoot(settings.root);
   automation::ModalAnswers answers(automation::activity());
   automation::setModalHooks(&answers);
 
-  AppletLocation location = locateApplet(settings.root, settings.appletPath);
-  StartupChoice choice = chooseStartup(location.hostPath);
-
+  std::string error;
+  std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
   InstanceRegistry registry(settings.root + "/" + kSystemFolder);
   SimpleWindowSystem ws(settings, &registry);
+  if (!files) {
+    ws.messageBox(0, fromUtf8("Cannot open the device at " + settings.root + ": " + error), u"Error", 0);
+    return 0;
+  }
+
+  AppletLocation location = locateApplet(settings.root, settings.appletPath);
+  if (!location.storageCardFolder.empty()) files->mountStorageCard(location.storageCardFolder);
+  if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
+    location.devicePath = mapped;
+  StartupChoice choice = chooseStartup(location.hostPath);
+  applet::TempResources resources(*files);
+  ws.onCleanup = [&resources] { resources.deleteAll(); };
 
   if (choice.kind == AppletKind::v2) {
     handOffToV2(settings, ws);
@@ -149,6 +154,25 @@ int runProgram(const Settings& settings) {
   ws.clearScreen(main);
   app.createConsole();
 
+  std::optional<automation::Script> script;
+  if (!settings.script.empty()) {
+    auto text = readScript(settings.script);
+    if (!text) std::fprintf(stderr, "vcshell: cannot read the script %s\n", settings.script.c_str());
+    else script = automation::parseScript(*text);
+  }
+  if (script) {
+    // Boxes that open before the driver has started must already know that the
+    // script will answer them.
+    int ahead[4] = {};
+    for (const auto& c : script->commands) {
+      if (c.kind == automation::CommandKind::answer) ++ahead[size_t(automation::AnswerKind::button)];
+      if (c.kind == automation::CommandKind::input) ++ahead[size_t(automation::AnswerKind::input)];
+      if (c.kind == automation::CommandKind::file) ++ahead[size_t(automation::AnswerKind::file)];
+      if (c.kind == automation::CommandKind::menu) ++ahead[size_t(automation::AnswerKind::menu)];
+    }
+    for (size_t k = 0; k < 4; ++k) answers.setAnswersAhead(automation::AnswerKind(k), ahead[k]);
+  }
+
   // Applet mode: the machine and its builtins on the applet thread.
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
@@ -166,7 +190,7 @@ int runProgram(const Settings& settings) {
     dispatch = std::make_unique<builtins::TableDispatch>(
         table, runtime, [&ws](std::u16string_view text) { showRuntimeMessage(ws, text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
-    runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath);
+    runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
     services = std::make_unique<AppletServices>(app, ws, *runner);
     services->consoleEcho = [](std::u16string_view text) {
       std::string out = toUtf8(text);
@@ -195,12 +219,6 @@ int runProgram(const Settings& settings) {
   // This window system shows nothing on screen yet, so every run is headless.
   const bool interactive = false;
   answers.setInteractive(false);
-  std::optional<automation::Script> script;
-  if (!settings.script.empty()) {
-    auto text = readScript(settings.script);
-    if (!text) std::fprintf(stderr, "vcshell: cannot read the script %s\n", settings.script.c_str());
-    else script = automation::parseScript(*text);
-  }
   if (script || !interactive) {
     driverThread = std::thread([&] {
       if (script) driver.run(*script);

@@ -1,0 +1,184 @@
+// vcshell as a child process: headless runs on fixture applets, driven by scripts,
+// checked on standard output, standard error and the exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Vcshell : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::TempDir() + "/vcshell-" + std::to_string(getpid()) + "-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ + "/root");
+    root_ = dir_ + "/root";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name + ".app"; }
+
+  // The shell command line of a headless vcshell on this test's device root.
+  std::string command(const std::string& applet, const std::string& script) {
+    std::string cmd = std::string(VCSHELL_PATH) + " --headless --root='" + root_ + "'";
+    if (!script.empty()) {
+      std::ofstream(dir_ + "/script") << script;
+      cmd += " --script='" + dir_ + "/script'";
+    }
+    if (!applet.empty()) cmd += " '" + applet + "'";
+    return cmd;
+  }
+
+  Outcome run(const std::string& applet, const std::string& script = "") {
+    std::string cmd = "timeout 60 " + command(applet, script) + " >'" + dir_ + "/out' 2>'" + dir_ + "/err' </dev/null";
+    int status = std::system(cmd.c_str());
+    Outcome r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(dir_ + "/out");
+    r.err = slurp(dir_ + "/err");
+    return r;
+  }
+
+  std::string dir_, root_;
+};
+
+}  // namespace
+
+TEST_F(Vcshell, HelpAndVersion) {
+  std::string cmd = std::string(VCSHELL_PATH) + " --help >'" + dir_ + "/out'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_NE(slurp(dir_ + "/out").find("--script=FILE"), std::string::npos);
+  cmd = std::string(VCSHELL_PATH) + " --bogus 2>'" + dir_ + "/err'";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  EXPECT_NE(slurp(dir_ + "/err").find("unknown option --bogus"), std::string::npos);
+}
+
+TEST_F(Vcshell, ConsoleTextGoesToStandardOutputAndTheRunEnds) {
+  Outcome r = run(fixture("console"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "one two\nx\ny \u00fc\u20ac\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Vcshell, MessageBoxesAndInputAreAnsweredByTheScriptOrByDefault) {
+  // Answers go to the boxes in order; the last two boxes get their first button.
+  Outcome r = run(fixture("boxes"), "answer No\nanswer Cancel\nanswer Cancel\nanswer No\ninput Bob\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "0\n-1\n-1\n0\n1\nBob\n");
+  EXPECT_EQ(r.err,
+            "msgbox \"Question\": Save?\nmsgbox -> No\n"
+            "msgbox \"Three\": Really?\nmsgbox -> Cancel\n"
+            "msgbox \"Plain\": line one\\nline two\nmsgbox -> Cancel\n"
+            "msgbox \"YesNo\": Go on?\nmsgbox -> No\n"
+            "msgbox \"ALERT\": Careful\nmsgbox -> OK\n"
+            "msgbox \"CONFIRM\": Sure?\nmsgbox -> OK\n"
+            "input \"Name?\"\n");
+}
+
+TEST_F(Vcshell, RuntimeErrorIsShownInTheRuntimeBox) {
+  Outcome r = run(fixture("error"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "before\n");
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": There is no builtin in slot 176\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\n"), std::string::npos) << r.err;
+}
+
+TEST_F(Vcshell, PenEventsCarryClientPositions) {
+  // The client area starts below the 26-pixel task bar.
+  Outcome r = run(fixture("pen"), "idle\ndown 10 40\nmove 12 42\nmove 13 43\nup 14 44\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "4 10 14\n2 12 16\n2 13 17\n5 14 18\n");
+  r = run(fixture("pen"), "idle\ntap 100 126\n");
+  EXPECT_EQ(r.out, "4 100 100\n5 100 100\n");
+}
+
+TEST_F(Vcshell, WaitKeyTakesTheCharacterWhichIsNotQueued) {
+  Outcome r = run(fixture("waitkey"), "idle\ntype a\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "a\n9\n10\n");
+}
+
+TEST_F(Vcshell, TimerTicksAsCode11WithItsId) {
+  Outcome r = run(fixture("timer"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "7\n7\n1\n");
+}
+
+TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
+  Outcome r = run(fixture("full"), "idle\ntap 1 30\ntap 2 30\ntap 3 30\ntap 4 30\ntap 5 30\ntype x\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "9\n");
+}
+
+TEST_F(Vcshell, CloseWhileWaitingForAnEventGivesCode4AndQuits) {
+  // The run stops right after nextevent has returned the close record's code.
+  Outcome r = run(fixture("events"), "idle\ntap 1 30\nidle\nclose\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "4\n5\nended with 4\n");
+}
+
+TEST_F(Vcshell, TwoClosesQuitAnAppletBlockedInWaitPen) {
+  Outcome r = run(fixture("waitpen"), "idle\nclose\nclose\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Vcshell, AppExitClosesTheWindow) {
+  // Without appexit closing it, the window would stay open for the whole wait
+  // and the run would hit the 60 s limit.
+  Outcome r = run(fixture("appexit"), "wait 120000\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "a\n");
+}
+
+TEST_F(Vcshell, AppletPathIsTheDevicePath) {
+  fs::create_directories(root_ + "/My Apps");
+  fs::copy_file(fixture("named"), root_ + "/My Apps/Named.app");
+  Outcome r = run(root_ + "/My Apps/Named.app");
+  EXPECT_EQ(r.out, "\\My Apps\\Named.app\n");
+  // Outside the root: through the storage card mount of its folder.
+  fs::copy_file(fixture("named"), dir_ + "/outside.app");
+  r = run(dir_ + "/outside.app");
+  EXPECT_EQ(r.out, "\\Storage Card\\outside.app\n");
+}
+
+TEST_F(Vcshell, UnknownFilesOpenTheLauncher) {
+  std::ofstream(dir_ + "/text.app") << "not an applet";
+  Outcome r = run(dir_ + "/text.app", "menu File>Exit\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Vcshell, OlderAppletsNeedTheV2Runtime) {
+  std::ofstream f(dir_ + "/old.app", std::ios::binary);
+  const unsigned char header[8] = {0xCF, 0x07, 0, 0, 0, 0, 0, 0};  // 1999
+  f.write(reinterpret_cast<const char*>(header), sizeof header);
+  f.close();
+  Outcome r = run(dir_ + "/old.app");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("msgbox \"Cannot find VelmarCv2.exe runtime\": Go get the VelmarC runtime installer from "),
+            std::string::npos)
+      << r.err;
+}
