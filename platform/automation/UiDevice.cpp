@@ -1,0 +1,154 @@
+#include "platform/automation/UiDevice.h"
+
+#include <chrono>
+#include <map>
+
+#include "platform/display/Png.h"
+#include "platform/display/WindowSystemBridge.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Screen.h"
+#include "platform/gdi/WindowDC.h"
+#include "platform/ui/WindowSystem.h"
+
+namespace platform::automation {
+namespace {
+
+constexpr char16_t kClass[] = u"VelmarcAutomation";
+constexpr UINT kPen = ui::WM_USER + 1;    // wParam: PenAction; lParam: x low, y high (signed)
+constexpr UINT kKey = ui::WM_USER + 2;    // wParam: vk; lParam: down
+constexpr UINT kChar = ui::WM_USER + 3;   // wParam: the character
+constexpr UINT kFlush = ui::WM_USER + 4;  // wParam: serial; lParam: rounds so far
+// Input handled may make more work (posted messages, paints); a flush goes round
+// until the queue is empty, but not for ever (timers keep coming).
+constexpr LPARAM kMaxFlushRounds = 20;
+
+std::mutex devicesMutex;
+std::map<HWND, UiDevice*> devices;
+
+UiDevice* deviceOf(HWND hwnd) {
+  std::lock_guard lock(devicesMutex);
+  auto it = devices.find(hwnd);
+  return it == devices.end() ? nullptr : it->second;
+}
+
+bool matchesText(std::u16string_view a, std::u16string_view b) { return b.empty() || a == b; }
+
+bool sameClass(std::u16string a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+HWND findIn(const std::vector<HWND>& windows, std::u16string_view className, std::u16string_view text) {
+  for (HWND w : windows) {
+    if (!ui::IsWindowVisible(w)) continue;
+    if (sameClass(ui::className(w), className) && matchesText(ui::windowText(w), text)) return w;
+    if (HWND found = findIn(ui::childWindows(w), className, text)) return found;
+  }
+  return 0;
+}
+
+}  // namespace
+
+UiDevice::UiDevice(MenuPicker menus) : menus_(std::move(menus)) {
+  ui::WNDCLASSW wc;
+  wc.lpfnWndProc = &UiDevice::proc;
+  wc.lpszClassName = kClass;
+  ui::registerSystemClass(wc);
+  window_ = ui::CreateWindowExW(0, kClass, u"", ui::WS_POPUP, 0, 0, 0, 0, 0, 0, 0, 0);
+  std::lock_guard lock(devicesMutex);
+  devices[window_] = this;
+}
+
+UiDevice::~UiDevice() {
+  {
+    std::lock_guard lock(devicesMutex);
+    devices.erase(window_);
+  }
+  ui::DestroyWindow(window_);
+}
+
+LRESULT UiDevice::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  display::WindowSystemInput input;
+  switch (msg) {
+    case kPen: {
+      int x = int16_t(LOWORD(uint32_t(lp))), y = int16_t(HIWORD(uint32_t(lp)));
+      const display::PenAction actions[] = {display::PenAction::Down, display::PenAction::Move,
+                                            display::PenAction::Up};
+      input.pen(actions[wp % 3], x, y, false);
+      return 0;
+    }
+    case kKey:
+      input.key(wp, lp != 0, false);
+      return 0;
+    case kChar:
+      input.character(char16_t(wp));
+      return 0;
+    case kFlush: {
+      ui::MSG pending;
+      if (lp < kMaxFlushRounds && ui::PeekMessageW(&pending, 0, 0, 0, ui::PM_NOREMOVE)) {
+        ui::PostMessageW(hwnd, kFlush, wp, lp + 1);
+        return 0;
+      }
+      if (UiDevice* d = deviceOf(hwnd)) d->flushed(wp);
+      return 0;
+    }
+  }
+  return ui::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void UiDevice::pen(PenAction action, int x, int y) {
+  ui::PostMessageW(window_, kPen, WPARAM(action), LPARAM(MAKELONG(WORD(x), WORD(y))));
+}
+
+void UiDevice::key(UINT vk, bool down) { ui::PostMessageW(window_, kKey, vk, down ? 1 : 0); }
+
+void UiDevice::character(char16_t ch) { ui::PostMessageW(window_, kChar, ch, 0); }
+
+void UiDevice::flushed(uint32_t serial) {
+  std::lock_guard lock(mutex_);
+  if (int32_t(serial - flushedSerial_) > 0) flushedSerial_ = serial;
+  flushedCv_.notify_all();
+}
+
+void UiDevice::flush() {
+  uint32_t serial;
+  {
+    std::lock_guard lock(mutex_);
+    serial = ++flushSerial_;
+  }
+  if (!ui::PostMessageW(window_, kFlush, serial, 0)) return;
+  std::unique_lock lock(mutex_);
+  // Bounded, so a host thread stuck in a long handler cannot hang the script.
+  flushedCv_.wait_for(lock, std::chrono::seconds(10), [&] { return int32_t(flushedSerial_ - serial) >= 0; });
+}
+
+bool UiDevice::pickMenu(const std::vector<std::u16string>& path) { return menus_ && menus_(path); }
+
+void UiDevice::close() {
+  HWND target = mainWindow_ ? mainWindow_ : ui::GetForegroundWindow();
+  if (target) ui::PostMessageW(target, ui::WM_CLOSE, 0, 0);
+}
+
+bool UiDevice::screenshot(const std::string& hostPath) {
+  flush();  // paint what the input so far changed
+  bool ok = false;
+  gdi::viewScreen([&](const gdi::Bitmap& screen) { ok = display::writePng(hostPath, screen); });
+  return ok;
+}
+
+HWND UiDevice::findWindow(std::u16string_view className, std::u16string_view text) {
+  return findIn(ui::topLevelWindows(), className, text);
+}
+
+COLORREF UiDevice::pixel(int x, int y) {
+  HDC screen = gdi::GetDC(0);
+  COLORREF c = gdi::GetPixel(screen, x, y);
+  gdi::ReleaseDC(0, screen);
+  return c;
+}
+
+}  // namespace platform::automation
