@@ -30,6 +30,7 @@ class Areas : public gdi::WindowAreas {
     if (!ui::GetWindowRect(hwnd, &r)) return std::nullopt;
     return gdi::WindowArea{{r.left, r.top}, ui::visibleRegion(hwnd, false)};
   }
+  uint32_t layoutSerial() override { return ui::windowLayoutSerial(); }
 };
 
 class Contexts : public ui::DcProvider {

@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Painter.h"
 #include "platform/gdi/Rop.h"
+#include "platform/gdi/WindowDC.h"
 
 namespace platform::gdi {
 
@@ -86,6 +87,8 @@ void transfer(DeviceContext& dst, const DeviceContext* srcDc, RECT logical, int 
 }  // namespace
 
 BOOL BitBlt(HDC hdcDst, int x, int y, int width, int height, HDC hdcSrc, int srcX, int srcY, DWORD rop) {
+  refreshWindowDC(hdcDst);
+  refreshWindowDC(hdcSrc);
   GdiLock lock(gdiMutex());
   auto dst = findDC(hdcDst);
   if (!dst || !dst->target) return 0;

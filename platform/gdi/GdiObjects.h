@@ -51,6 +51,8 @@ struct DeviceContext : GdiObject {
   bool isWindow = false;
   HWND hwnd = 0;
   bool paintContext = false;  // made by BeginPaint: freed by EndPaint, not ReleaseDC
+  bool wholeWindow = false;   // GetWindowDC: the window, not only its client area
+  uint32_t layoutSerial = 0;  // of the window system when origin and visible were taken
 
   std::shared_ptr<Bitmap> target;  // memory: the selected bitmap; window: the screen
   POINT origin;

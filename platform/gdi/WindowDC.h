@@ -23,6 +23,9 @@ class WindowAreas {
   // The client area or the whole window; nullopt when hwnd names no window.
   virtual std::optional<WindowArea> clientArea(HWND hwnd) = 0;
   virtual std::optional<WindowArea> windowArea(HWND hwnd) = 0;
+  // Changes whenever any window moves, resizes, shows, hides or changes z-order; a
+  // window context whose serial is out of date asks for its area again.
+  virtual uint32_t layoutSerial() { return 0; }
 };
 
 // Installs the window system's answers (nullptr: only the screen context works).
@@ -37,5 +40,9 @@ int ReleaseDC(HWND hwnd, HDC hdc);  // 1 when released
 // further to the update rectangle (client coordinates), and its release.
 HDC createPaintDC(HWND hwnd, const RECT& update);
 BOOL releasePaintDC(HWND hwnd, HDC hdc);
+
+// Internal: brings a window context's place and visible parts up to date before it
+// draws (call without the graphics lock).
+void refreshWindowDC(HDC hdc);
 
 }  // namespace platform::gdi

@@ -80,6 +80,18 @@ TEST_F(BridgeTest, WindowContextsDrawWhereTheWindowShows) {
   EXPECT_EQ(screenPixel(9, 40), kWhite565);
 }
 
+TEST_F(BridgeTest, ContextsFollowAWindowThatMoves) {
+  HDC dc = gdi::GetDC(below);
+  MoveWindow(below, 120, 200, 20, 20, 0);
+  RECT all{0, 0, 1000, 1000};
+  gdi::FillRect(dc, &all, HBRUSH(gdi::GetStockObject(gdi::BLACK_BRUSH)));
+  gdi::ReleaseDC(below, dc);
+  EXPECT_EQ(screenPixel(10, 40), kWhite565);
+  EXPECT_EQ(screenPixel(120, 200), 0u);
+  EXPECT_EQ(screenPixel(139, 219), 0u);
+  EXPECT_EQ(screenPixel(140, 219), kWhite565);
+}
+
 TEST_F(BridgeTest, PaintContextsAreClippedToTheUpdateArea) {
   ValidateRect(below, nullptr);
   RECT part{0, 0, 5, 5};

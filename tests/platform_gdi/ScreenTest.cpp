@@ -107,8 +107,11 @@ class FakeAreas : public WindowAreas {
  public:
   std::optional<WindowArea> clientArea(HWND hwnd) override {
     if (hwnd != 7) return std::nullopt;
-    return WindowArea{{20, 30}, {{20, 30, 50, 60}}};
+    return WindowArea{client, {{client.x, client.y, client.x + 30, client.y + 30}}};
   }
+  uint32_t layoutSerial() override { return serial; }
+  POINT client{20, 30};
+  uint32_t serial = 1;
   std::optional<WindowArea> windowArea(HWND hwnd) override {
     if (hwnd != 7) return std::nullopt;
     return WindowArea{{18, 10}, {{18, 10, 50, 62}}};
@@ -143,6 +146,22 @@ TEST_F(ScreenTest, WindowContextsDrawInTheVisiblePartOfTheClientArea) {
   EXPECT_TRUE(releasePaintDC(7, paint));
   EXPECT_EQ(GetPixel(screen, 24, 34), 0x808080u);
   EXPECT_EQ(GetPixel(screen, 25, 34), 0u);
+  ReleaseDC(0, screen);
+}
+
+TEST_F(ScreenTest, WindowContextsFollowTheLayout) {
+  FakeAreas areas;
+  setWindowAreas(&areas);
+  HDC window = createPaintDC(7, {0, 0, 2, 2});
+  areas.client = {100, 100};
+  ++areas.serial;
+  RECT all{0, 0, 100, 100};
+  FillRect(window, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  releasePaintDC(7, window);
+  HDC screen = GetDC(0);
+  EXPECT_EQ(GetPixel(screen, 20, 30), 0xF8FCF8u);
+  EXPECT_EQ(GetPixel(screen, 101, 101), 0u);
+  EXPECT_EQ(GetPixel(screen, 102, 101), 0xF8FCF8u);  // the update clip moved along
   ReleaseDC(0, screen);
 }
 
