@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/data/files/FileBuiltinState.h"
 #include "builtins/data/math/Random.h"
 
 namespace interaction {
@@ -14,6 +15,9 @@ class HostServices;
 }
 namespace platform::clock {
 class DeviceClock;
+}
+namespace platform::fs {
+class FileSystem;
 }
 
 namespace builtins {
@@ -26,6 +30,10 @@ struct Runtime {
   interaction::HostServices* host = nullptr;
   // The device's local time; null: the host's local time, which settime cannot set.
   platform::clock::DeviceClock* clock = nullptr;
+  // The device file system; null: every file builtin fails.
+  platform::fs::FileSystem* files = nullptr;
+  // Handle mode table (shared with the port builtins), findfile's search, dialogs.
+  data::FileBuiltinState fileState;
   // Source of frand and rand, seeded once from the host's entropy.
   data::Random random;
   // The hook table of sethook (slots 1 to 4); recorded, read by nothing else.

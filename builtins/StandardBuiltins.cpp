@@ -2,6 +2,7 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
@@ -17,6 +18,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addMathBuiltins(table);
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
+  data::addFileBuiltins(table);
 }
 
 }  // namespace builtins

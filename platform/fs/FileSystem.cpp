@@ -465,9 +465,10 @@ DWORD FileSystem::getFileSize(HANDLE h, DWORD* high) {
   return object->asFile()->size(high);
 }
 
-uint64_t FileSystem::remainingBytes(HANDLE h) {
+std::optional<uint64_t> FileSystem::remainingBytes(HANDLE h) {
   auto object = handles_.get(h);
-  return object && object->asFile() ? object->asFile()->remaining() : 0;
+  if (!object || !object->asFile()) return std::nullopt;
+  return object->asFile()->remaining();
 }
 
 BOOL FileSystem::closeHandle(HANDLE h) { return handles_.close(h); }

@@ -76,8 +76,9 @@ class FileSystem {
   BOOL setEndOfFile(HANDLE h);
   BOOL flushFileBuffers(HANDLE h);
   DWORD getFileSize(HANDLE h, DWORD* high = nullptr);
-  // Bytes from h's pointer to the end of the file; 0 for other objects.
-  uint64_t remainingBytes(HANDLE h);
+  // Bytes from h's pointer to the end of the file (0 past the end); nullopt when
+  // h is not an open file (a port, or no handle).
+  std::optional<uint64_t> remainingBytes(HANDLE h);
   BOOL closeHandle(HANDLE h);
   HandleTable& handles() { return handles_; }
 

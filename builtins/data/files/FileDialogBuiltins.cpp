@@ -1,0 +1,95 @@
+// fileopendlg and filesavedlg: the device's Open and Save As dialogs, or, with no
+// dialogs installed (headless), the automation's answer to them.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "builtins/Runtime.h"
+#include "builtins/data/files/FileBuiltinState.h"
+#include "builtins/data/files/FileBuiltins.h"
+#include "platform/automation/ModalHooks.h"
+
+namespace builtins::data {
+
+namespace {
+
+namespace automation = platform::automation;
+
+// Long names, hide read-only and file-must-exist, for both dialogs.
+constexpr platform::DWORD kDialogFlags = 0x201004;
+// The dialog's buffer holds 260 characters with the terminator.
+constexpr size_t kMaxChosenPath = 259;
+
+// Waits for the automation's answer when it is not there at once. `finish` may
+// come from another thread, or after we gave up waiting, so the state is shared.
+struct AnswerWait {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::optional<automation::ModalAnswer> answer;
+};
+
+std::u16string answerFromHooks(FileDialogKind kind) {
+  automation::ModalHooks* hooks = automation::modalHooks();
+  if (!hooks) return u"";
+  auto wait = std::make_shared<AnswerWait>();
+  automation::ModalRequest request;
+  request.kind = kind == FileDialogKind::open ? automation::ModalKind::fileOpen : automation::ModalKind::fileSave;
+  request.caption = kind == FileDialogKind::open ? u"Open" : u"Save As";
+  request.finish = [wait](const automation::ModalAnswer& a) {
+    std::lock_guard lock(wait->mutex);
+    if (!wait->answer) wait->answer = a;
+    wait->answered.notify_all();
+  };
+  automation::ModalTicket ticket = hooks->opened(std::move(request));
+  automation::ModalAnswer answer;
+  if (ticket.answer) {
+    answer = *ticket.answer;
+  } else {
+    std::unique_lock lock(wait->mutex);
+    wait->answered.wait(lock, [&] { return wait->answer.has_value(); });
+    answer = *wait->answer;
+  }
+  hooks->closed(ticket.id, answer);
+  return answer.cancelled ? u"" : answer.text;
+}
+
+void showDialog(Call& call, FileDialogKind kind) {
+  FileBuiltinState& state = call.runtime().fileState;
+  FileDialogRequest request{kind, dialogFilters(call.argString(0)), kDialogFlags};
+  std::u16string chosen = state.dialogs ? state.dialogs->show(request) : answerFromHooks(kind);
+  chosen = chosen.substr(0, std::min(chosen.find(u'\0'), kMaxChosenPath));
+  // The dialog brought back the task bar and the input panel button.
+  if (state.restoreFullScreen) state.restoreFullScreen();
+  call.resultString(chosen);
+}
+
+void fileopendlgBuiltin(Call& call) { showDialog(call, FileDialogKind::open); }
+void filesavedlgBuiltin(Call& call) { showDialog(call, FileDialogKind::save); }
+
+}  // namespace
+
+std::vector<FileFilter> dialogFilters(std::u16string_view argument) {
+  std::u16string text = std::u16string(argument) + u"|All Documents (*.*)|*.*||";
+  std::vector<std::u16string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    // The platform's list is zero-separated: a zero in the argument splits too.
+    if (i == text.size() || text[i] == u'|' || text[i] == u'\0') {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::vector<FileFilter> filters;
+  for (size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) {
+    filters.push_back(FileFilter{parts[i], parts[i + 1]});
+  }
+  return filters;
+}
+
+void addFileDialogBuiltins(BuiltinTable& table) {
+  table.set("fileopendlg", fileopendlgBuiltin);
+  table.set("filesavedlg", filesavedlgBuiltin);
+}
+
+}  // namespace builtins::data
