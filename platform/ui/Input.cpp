@@ -18,8 +18,41 @@ using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
-// Bit 0x80: down; bit 0x01: toggled by each press.
-std::array<std::atomic<uint8_t>, 256> keyState{};
+// Bit 0x80: down; bit 0x01: toggled by each press. The asynchronous state follows
+// the keyboard; the synchronous one follows the key messages as threads take them,
+// so that a key's meaning (shifted or not) does not depend on how late it is read.
+using KeyStates = std::array<std::atomic<uint8_t>, 256>;
+KeyStates keyState{};
+KeyStates syncState{};
+
+void pressOrRelease(KeyStates& states, BYTE vk, bool up) {
+  uint8_t before = states[vk].load();
+  if (up)
+    states[vk] = uint8_t(before & 0x01);
+  else
+    states[vk] = uint8_t(0x80 | ((before & 0x80) ? (before & 0x01) : (before ^ 0x01) & 0x01));
+}
+
+// Either side's shift, control or alt key also counts as the generic key.
+BYTE genericKey(BYTE vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+  }
+  return 0;
+}
+
+void changeKey(KeyStates& states, BYTE vk, bool up) {
+  pressOrRelease(states, vk, up);
+  if (BYTE g = genericKey(vk)) pressOrRelease(states, g, up);
+}
 
 struct PenState {
   bool down = false;
@@ -90,25 +123,12 @@ void postKey(UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
 }
 
 void keyEvent(BYTE vk, bool up, LPARAM extraBits, DWORD time) {
-  uint8_t before = keyState[vk].load();
-  if (up) {
-    keyState[vk] = uint8_t(before & 0x01);
+  bool wasDown = keyState[vk].load() & 0x80;
+  changeKey(keyState, vk, up);
+  if (up)
     postKey(WM_KEYUP, vk, 1 | KF_PREVIOUS_DOWN | KF_KEY_RELEASED | extraBits, time);
-  } else {
-    keyState[vk] = uint8_t(0x80 | ((before & 0x80) ? (before & 0x01) : (before ^ 0x01) & 0x01));
-    postKey(WM_KEYDOWN, vk, 1 | ((before & 0x80) ? KF_PREVIOUS_DOWN : 0) | extraBits, time);
-  }
-}
-
-// Either side's shift, control or alt key also counts as the generic key.
-void mirrorGenericKeys() {
-  auto down = [](BYTE vk) { return (keyState[vk].load() & 0x80) != 0; };
-  auto set = [&](BYTE generic, BYTE left, BYTE right) {
-    if (down(left) || down(right)) keyState[generic] = uint8_t(keyState[generic].load() | 0x80);
-  };
-  set(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
-  set(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
-  set(VK_MENU, VK_LMENU, VK_RMENU);
+  else
+    postKey(WM_KEYDOWN, vk, 1 | (wasDown ? KF_PREVIOUS_DOWN : 0) | extraBits, time);
 }
 
 }  // namespace
@@ -134,10 +154,7 @@ void penUp(int x, int y, DWORD time) {
   postPenLocked(WM_LBUTTONUP, x, y, time);
 }
 
-void keyDown(BYTE vk, DWORD time) {
-  keyEvent(vk, false, KF_TEXT_SEPARATE, time);
-  mirrorGenericKeys();
-}
+void keyDown(BYTE vk, DWORD time) { keyEvent(vk, false, KF_TEXT_SEPARATE, time); }
 
 void keyUp(BYTE vk, DWORD time) { keyEvent(vk, true, KF_TEXT_SEPARATE, time); }
 
@@ -149,21 +166,28 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD) {
   LPARAM bits = LPARAM(scan) << 16;
   if (flags & 0x0001) bits |= LPARAM(1) << 24;  // KEYEVENTF_EXTENDEDKEY
   keyEvent(vk, flags & 0x0002, bits, input::now());
-  if (!(flags & 0x0002)) mirrorGenericKeys();
 }
 
-int16_t GetKeyState(int vk) {
+namespace {
+int16_t stateOf(const KeyStates& states, int vk) {
   if (vk < 0 || vk > 255) return 0;
-  uint8_t s = keyState[size_t(vk)].load();
+  uint8_t s = states[size_t(vk)].load();
   return int16_t(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
+}  // namespace
 
-int16_t GetAsyncKeyState(int vk) { return int16_t(GetKeyState(vk) & int16_t(0x8000)); }
+int16_t GetKeyState(int vk) { return stateOf(syncState, vk); }
+int16_t GetAsyncKeyState(int vk) { return int16_t(stateOf(keyState, vk) & int16_t(0x8000)); }
 
 namespace detail {
 
+void noteKeyTaken(UINT message, WPARAM vk) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP) changeKey(syncState, BYTE(vk), message == WM_KEYUP);
+}
+
 void resetInputLocked() {
   for (auto& k : keyState) k = 0;
+  for (auto& k : syncState) k = 0;
   pen() = PenState{};
 }
 

@@ -82,7 +82,10 @@ bool nextMessage(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, bool tak
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
       if (!matches(*it, filter, minFilter, maxFilter)) continue;
       if (out) *out = *it;
-      if (take) q->posted.erase(it);
+      if (take) {
+        noteKeyTaken(it->message, it->wParam);
+        q->posted.erase(it);
+      }
       return true;
     }
     if (q->quit && !filter) {
@@ -217,6 +220,26 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter, UINT remo
 BOOL WaitMessage() {
   nextMessage(nullptr, 0, 0, 0, false, true, false);
   return 1;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  auto& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  auto q = currentQueue();
+  UINT bits = 0;
+  if (!q->sent.empty()) bits |= QS_SENDMESSAGE;
+  for (const MSG& m : q->posted) {
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) bits |= QS_KEY;
+    else if (m.message == WM_MOUSEMOVE) bits |= QS_MOUSEMOVE;
+    else if (m.message > WM_MOUSEMOVE && m.message <= WM_MOUSELAST) bits |= QS_MOUSEBUTTON;
+    else bits |= QS_POSTMESSAGE;
+  }
+  if (paintCandidateLocked(s.topLevel, q->thread, 0)) bits |= QS_PAINT;
+  auto now = Clock::now();
+  for (const Timer& t : q->timers)
+    if (t.due <= now) bits |= QS_TIMER;
+  bits &= flags;
+  return DWORD(bits) | (DWORD(bits) << 16);
 }
 
 namespace {

@@ -28,6 +28,17 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter);
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags);
 // Waits until the queue has something; handles sent messages meanwhile.
 BOOL WaitMessage();
+
+inline constexpr UINT QS_KEY = 0x0001;
+inline constexpr UINT QS_MOUSEMOVE = 0x0002;
+inline constexpr UINT QS_MOUSEBUTTON = 0x0004;
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
+inline constexpr UINT QS_TIMER = 0x0010;
+inline constexpr UINT QS_PAINT = 0x0020;
+inline constexpr UINT QS_SENDMESSAGE = 0x0040;
+inline constexpr UINT QS_ALLINPUT = 0x007F;
+// What the calling thread's queue holds, among `flags`; the same bits in both words.
+DWORD GetQueueStatus(UINT flags);
 // Posts WM_CHAR for a WM_KEYDOWN of a key with a character. Keys whose characters come
 // separately from the host's text input carry KF_TEXT_SEPARATE and make none.
 BOOL TranslateMessage(const MSG* msg);

@@ -6,6 +6,15 @@
 
 #include "platform/DeviceTypes.h"
 
+namespace platform {
+
+// In the device types' own namespace, so that lookup finds it wherever RECT is compared.
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace platform
+
 namespace platform::ui {
 
 using Region = std::vector<RECT>;
@@ -13,9 +22,6 @@ using Region = std::vector<RECT>;
 inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline bool PtInRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 inline RECT offsetRect(RECT r, LONG dx, LONG dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-inline bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 // Empty results are {0,0,0,0}.
 RECT intersectRect(const RECT& a, const RECT& b);

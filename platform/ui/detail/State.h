@@ -132,6 +132,8 @@ void exposeScreenRectLocked(const RECT& screen, HWND except);
 void wakeLocked(ThreadQueue& q);
 void removeWindowLocked(HWND hwnd);
 HWND windowFromPointLocked(POINT screen);
+// Keeps the key state that GetKeyState reports in step with the key messages taken.
+void noteKeyTaken(UINT message, WPARAM vk);
 // Puts a message into the queue of the window's thread (or of `thread` for hwnd 0).
 bool postLocked(HWND hwnd, DWORD thread, const MSG& msg, bool front = false);
 
