@@ -124,6 +124,17 @@ TEST_F(BridgeTest, DisplayInputReachesTheWindows) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
 }
 
+TEST_F(BridgeTest, BothLayersGiveTheSameSystemMetrics) {
+  const int shared[] = {SM_CXSCREEN, SM_CYSCREEN,  SM_CYMENU,  SM_CXVSCROLL,   SM_CYHSCROLL,    SM_CYCAPTION,
+                        SM_CXBORDER, SM_CXDLGFRAME, SM_CXEDGE, SM_CXICON,      SM_CXSMICON,     SM_CXDOUBLECLK,
+                        SM_CXFULLSCREEN, SM_CYFULLSCREEN};
+  for (gdi::ScreenSetting s : {gdi::ScreenSetting{}, gdi::ScreenSetting{480, 640, 32}}) {
+    gdi::configureScreen(s);
+    connectWindowSystem();
+    for (int index : shared) EXPECT_EQ(gdi::GetSystemMetrics(index), GetSystemMetrics(index)) << index;
+  }
+}
+
 TEST(SystemColorTest, DeviceDefaults) {
   EXPECT_EQ(systemColor(COLOR_WINDOW), 0xFFFFFFu);
   EXPECT_EQ(systemColor(COLOR_WINDOWTEXT), 0u);

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "GdiFixture.h"
 #include "platform/gdi/Screen.h"
@@ -87,6 +89,31 @@ TEST_F(ScreenTest, DrawingOnTheScreenRecordsWhatChanged) {
   RECT r{0, 0, 5, 5};
   FillRect(c.dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH)));
   EXPECT_TRUE(takeDirty().empty());
+}
+
+TEST_F(ScreenTest, ApplicationAndHostThreadsShareTheScreen) {
+  // One thread draws text and shapes as an applet does while another takes the
+  // changes as a display does.
+  std::atomic<bool> done{false};
+  std::thread applet([&] {
+    for (int i = 0; i < 200; ++i) {
+      HDC dc = GetDC(0);
+      HDC mem = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, 20, 20);
+      SelectObject(mem, bitmap);
+      ExtTextOutW(mem, 0, 0, 0, nullptr, u"abc", 3, nullptr);
+      BitBlt(dc, i % 200, i % 300, 20, 20, mem, 0, 0, SRCCOPY);
+      DeleteDC(mem);
+      DeleteObject(bitmap);
+      ReleaseDC(0, dc);
+    }
+    done = true;
+  });
+  size_t seen = 0;
+  while (!done) seen += takeDirty().size();
+  applet.join();
+  seen += takeDirty().size();
+  EXPECT_GT(seen, 0u);
 }
 
 TEST(DirtyTrackerTest, ManySmallChangesCollapseIntoOne) {
