@@ -129,6 +129,7 @@ int runProgram(const Settings& settings) {
   if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
     location.devicePath = mapped;
   StartupChoice choice = chooseStartup(location.hostPath);
+  ws.setFileSystem(files.get());
   applet::TempResources resources(*files);
   ws.onCleanup = [&resources] { resources.deleteAll(); };
 

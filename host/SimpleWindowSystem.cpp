@@ -10,6 +10,7 @@
 #include "host/HostApp.h"
 #include "host/HostMessages.h"
 #include "host/Utf.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/automation/ModalAnswers.h"
 
 extern char** environ;
@@ -144,6 +145,10 @@ LRESULT SimpleWindowSystem::dispatch(const Item& item) {
     if (item.reply) item.reply->set_value(0);
     return 0;
   }
+  if (item.screenPen) {
+    routePen(item.msg, int16_t(item.lp & 0xFFFF), int16_t(uint32_t(item.lp) >> 16));
+    return 0;
+  }
   bool isMain;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -228,6 +233,14 @@ int SimpleWindowSystem::runMessageLoop() {
 }
 
 void SimpleWindowSystem::pen(UINT msg, int x, int y) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    queue_.push_back(Item{main_, msg, 0, packPoint(x, y), nullptr, true});
+  }
+  wake();
+}
+
+void SimpleWindowSystem::routePen(UINT msg, int x, int y) {
   RECT mainRect, listRect{};
   HWND list = 0;
   {
@@ -254,10 +267,10 @@ void SimpleWindowSystem::pen(UINT msg, int x, int y) {
       std::fill(w.selected.begin(), w.selected.end(), false);
       w.selected[index] = true;
     }
-    if (activate) postMessage(main_, WM_NOTIFY, kListViewId, LVN_ITEMACTIVATE);
+    if (activate) dispatch(Item{main_, WM_NOTIFY, kListViewId, LVN_ITEMACTIVATE});
     return;
   }
-  postMessage(main_, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, packPoint(cx, cy));
+  dispatch(Item{main_, msg, msg == WM_LBUTTONUP ? 0u : MK_LBUTTON, packPoint(cx, cy)});
 }
 
 bool SimpleWindowSystem::pickMenu(const std::vector<std::u16string>& path) {
@@ -542,8 +555,7 @@ void SimpleWindowSystem::startRuntime(std::u16string_view appletPath) {
 }
 
 bool SimpleWindowSystem::deleteFile(std::u16string_view devicePath) {
-  std::error_code ec;
-  return std::filesystem::remove(hostPathOf(settings_.root, devicePath), ec);
+  return files_ && files_->deleteFile(devicePath);
 }
 
 std::vector<std::u16string> SimpleWindowSystem::scanApplets() { return host::scanApplets(settings_.root); }

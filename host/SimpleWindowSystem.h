@@ -24,6 +24,10 @@
 #include "platform/automation/Device.h"
 #include "platform/automation/ModalHooks.h"
 
+namespace platform::fs {
+class FileSystem;
+}
+
 namespace host {
 
 class HostApp;
@@ -36,6 +40,8 @@ class SimpleWindowSystem : public WindowSystem {
   ~SimpleWindowSystem() override;
 
   void setHost(HostApp* app) { app_ = app; }
+  // The device file system, for the launcher's deletions.
+  void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
   // Creates the main window (WM_CREATE reaches the host) and gives it the focus.
   HWND createMainWindow(bool fullScreen);
   // Runs until the quit message; its code.
@@ -118,6 +124,7 @@ class SimpleWindowSystem : public WindowSystem {
     WPARAM wp;
     LPARAM lp;
     std::promise<LRESULT>* reply = nullptr;
+    bool screenPen = false;  // pen input at screen coordinates, placed on the host thread
   };
   struct Timer {
     UINT interval;
@@ -133,7 +140,9 @@ class SimpleWindowSystem : public WindowSystem {
   // Runs a modal box through the hooks; keeps the host thread's messages flowing.
   platform::automation::ModalAnswer runModal(platform::automation::ModalRequest request,
                                              const platform::automation::ModalAnswer& fallback);
+  // Pen input at a screen point: queued, then given to the window under it.
   void pen(UINT msg, int x, int y);
+  void routePen(UINT msg, int x, int y);
   bool pickMenu(const std::vector<std::u16string>& path);
   void flush();
   bool onHostThread() const { return std::this_thread::get_id() == hostThread_; }
@@ -142,6 +151,7 @@ class SimpleWindowSystem : public WindowSystem {
   Settings settings_;
   InstanceRegistry* registry_;
   HostApp* app_ = nullptr;
+  platform::fs::FileSystem* files_ = nullptr;
   std::thread::id hostThread_;
   std::unique_ptr<ScriptDevice> device_;
 

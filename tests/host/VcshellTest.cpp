@@ -182,3 +182,72 @@ TEST_F(Vcshell, OlderAppletsNeedTheV2Runtime) {
             std::string::npos)
       << r.err;
 }
+
+namespace {
+
+// Waits (bounded) until a file holds all the texts.
+bool waitForTexts(const std::string& path, const std::vector<std::string>& texts) {
+  for (int i = 0; i < 400; ++i) {
+    std::string s = slurp(path);
+    bool all = true;
+    for (const auto& t : texts) all = all && s.find(t) != std::string::npos;
+    if (all) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(Vcshell, LauncherListsEveryAppletAndStartsATappedOneInANewProcess) {
+  fs::create_directories(root_ + "/Games/deep");
+  fs::create_directories(root_ + "/x.app");
+  fs::copy_file(fixture("named"), root_ + "/Games/deep/A.APP");
+  fs::copy_file(fixture("named"), root_ + "/b.app");
+  fs::copy_file(fixture("named"), root_ + "/notes.app.bak");
+  std::ofstream(root_ + "/x.app/readme.txt") << "a folder, not an applet";
+  // Rows are 16 pixels high below the task bar: a tap selects a row, a second tap
+  // on it starts its applet. A third row does not exist.
+  Outcome r = run("", "tap 10 34\ntap 10 34\ntap 10 50\ntap 10 50\ntap 10 66\ntap 10 66\n");
+  EXPECT_EQ(r.exitCode, 0);
+  // The started applets write their device paths to the same output.
+  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"\\Games\\deep\\A.APP\n", "\\b.app\n"})) << slurp(dir_ + "/out");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::string out = slurp(dir_ + "/out");
+  EXPECT_EQ(out.size(), std::string("\\Games\\deep\\A.APP\n\\b.app\n").size()) << out;
+}
+
+TEST_F(Vcshell, LauncherErasesAnAppletAfterYes) {
+  fs::create_directories(root_ + "/Games");
+  fs::copy_file(fixture("named"), root_ + "/Games/A.APP");
+  fs::copy_file(fixture("named"), root_ + "/b.app");
+  Outcome r = run("", "menu File>Remove\nmenu A\nanswer No\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "msgbox \"Delete File\": \\Games\\A.APP\nmsgbox -> No\n");
+  EXPECT_TRUE(fs::exists(root_ + "/Games/A.APP"));
+  r = run("", "menu File>Remove\nmenu b\nanswer Yes\n");
+  EXPECT_EQ(r.err, "msgbox \"Delete File\": \\b.app\nmsgbox -> Yes\n");
+  EXPECT_FALSE(fs::exists(root_ + "/b.app"));
+  EXPECT_TRUE(fs::exists(root_ + "/Games/A.APP"));
+}
+
+TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
+  std::ofstream(dir_ + "/script") << "wait 60000\n";
+  std::string first = command("", "") + " --script='" + dir_ + "/script' >'" + dir_ + "/out1' 2>'" + dir_ +
+                      "/err1' </dev/null & echo $! >'" + dir_ + "/pid'";
+  ASSERT_EQ(std::system(first.c_str()), 0);
+  std::string instances = root_ + "/.velmarc-system/instances";
+  bool listed = false;
+  for (int i = 0; i < 400 && !listed; ++i) {
+    std::error_code ec;
+    listed = fs::exists(instances, ec) && !fs::is_empty(instances, ec);
+    if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(listed);
+  Outcome second = run("");
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.err, "");
+  EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\n"}));
+  pid_t pid = std::stoi(slurp(dir_ + "/pid"));
+  kill(pid, SIGTERM);
+}
