@@ -18,23 +18,68 @@ namespace vm {
 
 namespace {
 
-// Handler numbers: the opcodes themselves, then the machine's own handlers.
+// Integer fast paths shared by the plain handlers and the superinstructions:
+// wrapping arithmetic on uint32_t a, b and signed comparison of int32_t a, b.
+#define VM_INT_BINOPS(X) X(Add, a + b) X(Sub, a - b) X(Mult, a * b) X(BAnd, a & b) X(BOr, a | b) X(Xor, a ^ b)
+#define VM_COMPARISONS(X) X(Eq, ==) X(NEq, !=) X(LT, <) X(LTE, <=) X(GT, >) X(GTE, >=)
+
+// Handler numbers: the opcodes themselves, then the machine's own handlers. The
+// superinstructions run a common sequence as one step when their fast path
+// applies; otherwise they run their first instruction alone, so results, messages
+// and error indexes are always those of the plain sequence.
+#define VM_PAIR_HANDLERS(X) \
+  X(End)                    /* the marker after the last instruction */      \
+  X(NoHandler)              /* Array, RelativeCall, ... and bytes above 61 */ \
+  X(LoadLocal)              /* WordPFP k; Load */                             \
+  X(LoadGlobal)             /* CInt a; Load */                                \
+  X(SavePop)                /* Save; Pop */                                   \
+  X(AddSave)                /* Add; Save */                                   \
+  X(AddSavePop)             /* Add; Save; Pop */                              \
+  X(Return1)                /* SetRet 1; [PopN k;] UnLink; Ret n */           \
+  X(CallLink)               /* DirectCall t, where t is a Link */
+#define VM_CONST_NAME(name, expr) X(Const##name)
 enum Handler : uint8_t {
 #define VM_HANDLER_ENUM(code, name, operand, handler) h##name = code,
   VELMARC_OPCODES(VM_HANDLER_ENUM)
 #undef VM_HANDLER_ENUM
-  hEnd = kOpcodeCount,  // the marker after the last instruction
-  hNoHandler,           // Array, RelativeCall, ... and bytes above 61
-  hLoadLocal,           // WordPFP k; Load
-  hLoadGlobal,          // CInt a; Load
+#define VM_ENUM(name) h##name,
+#define VM_ENUM_OP(name, expr) hConst##name,
+#define VM_ENUM_CMP(name, op) hConst##name, hCmpJmp##name, hConstCmpJmp##name,
+  hFirstOwn = kOpcodeCount - 1,
+  VM_PAIR_HANDLERS(VM_ENUM)
+  VM_INT_BINOPS(VM_ENUM_OP)     // CInt c; Add ...
+  VM_COMPARISONS(VM_ENUM_CMP)   // CInt c; LT / LT; JmpZ / CInt c; LT; JmpZ ...
+#undef VM_ENUM
+#undef VM_ENUM_OP
+#undef VM_ENUM_CMP
   hHandlerCount
 };
+#undef VM_CONST_NAME
+
+bool isComparison(uint8_t op) { return op >= uint8_t(Op::Eq) && op <= uint8_t(Op::GTE); }
+bool isCondJump(uint8_t op) { return op == uint8_t(Op::JmpZ) || op == uint8_t(Op::JmpNZ); }
+
+uint8_t constOpHandler(uint8_t op) {
+  switch (op) {
+#define VM_CONST_CASE(name, expr) case uint8_t(Op::name): return hConst##name;
+    VM_INT_BINOPS(VM_CONST_CASE)
+#undef VM_CONST_CASE
+#define VM_CONST_CASE(name, cmp) case uint8_t(Op::name): return hConst##name;
+    VM_COMPARISONS(VM_CONST_CASE)
+#undef VM_CONST_CASE
+  }
+  return 0;
+}
+// CmpJmpX and ConstCmpJmpX follow ConstX in the enum.
+uint8_t cmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 1); }
+uint8_t constCmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 2); }
 
 }  // namespace
 
 Machine::Machine(BuiltinDispatch* builtins, RuntimeMessages* messages)
     : builtins_(builtins), messages_(messages) {
   stack_.reserve(1024);
+  linkStack_.push(0);
   returnValues_.reserve(16);
 }
 
@@ -61,13 +106,41 @@ void Machine::decode(const Instruction* code, uint32_t count) {
     s.word = in.signedWord();
     s.bits = in.bits();
   }
-  // Superinstructions: the pair's first record runs both and skips the second,
-  // which stays as it is for jumps that land on it.
-  for (uint32_t i = 0; i + 1 < count; ++i) {
-    if (steps_[i + 1].op != uint8_t(Op::Load)) continue;
-    if (steps_[i].op == uint8_t(Op::WordPFP)) steps_[i].handler = hLoadLocal;
-    else if (steps_[i].op == uint8_t(Op::CInt)) steps_[i].handler = hLoadGlobal;
+  for (uint32_t i = 0; i < count; ++i) steps_[i].handler = fuse(i);
+}
+
+uint8_t Machine::fuse(uint32_t i) const {
+  const Step* s = &steps_[i];
+  auto op = [&](uint32_t k) { return i + k < count_ ? s[k].op : uint8_t(0xFF); };
+  auto is = [&](uint32_t k, Op o) { return op(k) == uint8_t(o); };
+  switch (Op(s->op)) {
+    case Op::WordPFP:
+      if (is(1, Op::Load)) return hLoadLocal;
+      break;
+    case Op::CInt:
+      if (is(1, Op::Load)) return hLoadGlobal;
+      if (isComparison(op(1)) && isCondJump(op(2))) return constCmpJumpHandler(op(1));
+      if (constOpHandler(op(1))) return constOpHandler(op(1));
+      break;
+    case Op::Save:
+      if (is(1, Op::Pop)) return hSavePop;
+      break;
+    case Op::Add:
+      if (is(1, Op::Save)) return is(2, Op::Pop) ? hAddSavePop : hAddSave;
+      break;
+    case Op::SetRet:
+      if (s->word != 1) break;
+      if (is(1, Op::UnLink) && is(2, Op::Ret)) return hReturn1;
+      if (is(1, Op::PopN) && is(2, Op::UnLink) && is(3, Op::Ret)) return hReturn1;
+      break;
+    case Op::DirectCall:
+      if (uint32_t(s->word) < count_ && steps_[uint32_t(s->word)].op == uint8_t(Op::Link)) return hCallLink;
+      break;
+    default:
+      if (isComparison(s->op) && isCondJump(op(1))) return cmpJumpHandler(s->op);
+      break;
   }
+  return s->handler;
 }
 
 bool Machine::run(const Instruction* code, uint32_t count) {
@@ -96,7 +169,7 @@ void Machine::runExitFunction() {
   ip_ = ip;
   fp_ = fp;
   stop_.store(stop);
-  if (!stack_.empty()) stack_.pop_back();  // the exit function's result
+  if (!stack_.empty()) stack_.pop();  // the exit function's result
   stop_.store(true);
 }
 
@@ -116,10 +189,13 @@ bool Machine::loop() {
 bool Machine::dispatch() {
   const Step* const code = steps_.data();
   const uint32_t count = count_;
-  std::vector<Value>& st = stack_;
+  Stack<Value>& st = stack_;
   const Step* pc = code;
   const Step* in = code;
   uint32_t jumpTo = ip_;
+#if !VM_THREADED
+  uint8_t handler = 0;
+#endif
 
 #define VM_INDEX() uint32_t(pc - code)
 #define VM_TOP (st.back())
@@ -139,11 +215,18 @@ bool Machine::dispatch() {
 #define VM_LABEL_1(name) &&L_##name
 #define VM_LABEL_0(name) &&L_NoHandler
 #define VM_LABEL(code, name, operand, handler) VM_LABEL_##handler(name),
+#define VM_LABEL_OWN(name) &&L_##name,
+#define VM_LABEL_OP(name, expr) &&L_Const##name,
+#define VM_LABEL_CMP(name, op) &&L_Const##name, &&L_CmpJmp##name, &&L_ConstCmpJmp##name,
   static const void* const labels[hHandlerCount] = {
-      VELMARC_OPCODES(VM_LABEL) &&L_End, &&L_NoHandler, &&L_LoadLocal, &&L_LoadGlobal};
+      VELMARC_OPCODES(VM_LABEL) VM_PAIR_HANDLERS(VM_LABEL_OWN) VM_INT_BINOPS(VM_LABEL_OP)
+          VM_COMPARISONS(VM_LABEL_CMP)};
 #undef VM_LABEL
 #undef VM_LABEL_0
 #undef VM_LABEL_1
+#undef VM_LABEL_OWN
+#undef VM_LABEL_OP
+#undef VM_LABEL_CMP
 #define VM_CASE(name) L_##name:
 #define VM_NEXT()                                                         \
   do {                                                                    \
@@ -151,9 +234,16 @@ bool Machine::dispatch() {
     in = pc++;                                                            \
     goto* labels[in->handler];                                            \
   } while (0)
+// A superinstruction whose fast path does not apply runs its first instruction.
+#define VM_PLAIN() goto* labels[in->op]
 #else
 #define VM_CASE(name) case h##name:
 #define VM_NEXT() goto next
+#define VM_PLAIN()    \
+  do {                \
+    handler = in->op; \
+    goto again;       \
+  } while (0)
 #endif
 
   try {
@@ -165,7 +255,9 @@ bool Machine::dispatch() {
   next:
     if (stop_.load(std::memory_order_relaxed)) [[unlikely]] goto stopped;
     in = pc++;
-    switch (in->handler) {
+    handler = in->handler;
+  again:
+    switch (handler) {
 #endif
 
     VM_CASE(CInt) {
@@ -177,7 +269,9 @@ bool Machine::dispatch() {
       VM_NEXT();
     }
     VM_CASE(CFloat) {
-      pushFloatBits(in->bits);
+      Value& v = st.pushNew();
+      v.setType(vtFloat);
+      v.setPayloadBits(in->bits);
       VM_NEXT();
     }
     VM_CASE(CString) {
@@ -188,7 +282,7 @@ bool Machine::dispatch() {
       }
       Value v;
       v.setString(text);
-      pushValue(std::move(v));
+      st.push(std::move(v));
       VM_NEXT();
     }
     VM_CASE(ToInt) {
@@ -218,30 +312,10 @@ bool Machine::dispatch() {
       VM_TOP = *t;
       VM_NEXT();
     }
-    VM_CASE(LoadLocal) {
-      // WordPFP k; Load, in the same steps, so that every result and error index
-      // is the pair's: the address may even name the slot it is pushed into.
-      uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
-      pushTagged(vtInt, int32_t(address));
-      ++pc;
-      Value* t = target(address);
-      if (!t) [[unlikely]] VM_FAIL();
-      VM_TOP = *t;
-      VM_NEXT();
-    }
-    VM_CASE(LoadGlobal) {
-      // CInt a; Load
-      pushTagged(vtInt, in->word);
-      ++pc;
-      Value* t = target(uint32_t(in->word));
-      if (!t) [[unlikely]] VM_FAIL();
-      VM_TOP = *t;
-      VM_NEXT();
-    }
     VM_CASE(Save) {
       VM_NEED(2);
       Value v = std::move(VM_TOP);
-      st.pop_back();
+      st.pop();
       Value* t = target(uint32_t(VM_TOP.asInt()));
       if (!t) VM_FAIL();
       if (v.type() != t->type()) convert(v, t->type());
@@ -277,7 +351,7 @@ bool Machine::dispatch() {
     } else if (!applyBinary(BinaryOp::binop, x, y, messages_)) {         \
       VM_FAIL();                                                         \
     }                                                                    \
-    st.pop_back();                                                       \
+    st.pop();                                                       \
     VM_NEXT();                                                           \
   }
 #define VM_BINARY_SLOW(name, binop)                                      \
@@ -285,7 +359,7 @@ bool Machine::dispatch() {
     VM_NEED(2);                                                          \
     if (!applyBinary(BinaryOp::binop, st[st.size() - 2], st[st.size() - 1], messages_)) \
       VM_FAIL();                                                         \
-    st.pop_back();                                                       \
+    st.pop();                                                       \
     VM_NEXT();                                                           \
   }
 #define VM_COMPARE(name, cmp, expr)                                      \
@@ -300,7 +374,7 @@ bool Machine::dispatch() {
       unify(x, y);                                                       \
       x.setInt(holds(Comparison::cmp, compare(x, y)));                   \
     }                                                                    \
-    st.pop_back();                                                       \
+    st.pop();                                                       \
     VM_NEXT();                                                           \
   }
 
@@ -340,7 +414,7 @@ bool Machine::dispatch() {
     VM_CASE(Or) {
       VM_NEED(2);
       bool y = truth(VM_TOP);
-      st.pop_back();
+      st.pop();
       bool x = truth(VM_TOP);
       VM_TOP.setInt(in->handler == hAnd ? (x && y) : (x || y));
       VM_NEXT();
@@ -353,7 +427,7 @@ bool Machine::dispatch() {
     VM_CASE(JmpNZ) {
       VM_NEED(1);
       bool t = VM_TOP.type() == vtInt ? VM_TOP.asInt() != 0 : truth(VM_TOP) != 0;
-      st.pop_back();
+      st.pop();
       if (t == (in->handler == hJmpNZ)) VM_JUMP(linkStack_.back() + uint32_t(in->word));
       VM_NEXT();
     }
@@ -364,10 +438,10 @@ bool Machine::dispatch() {
         VM_FAIL();
       }
       uint32_t back = uint32_t(VM_TOP.asInt());
-      st.pop_back();
+      st.pop();
       if (in->word > 0) {
         VM_NEED(in->word);
-        st.resize(st.size() - uint32_t(in->word));
+        st.popTo(st.size() - uint32_t(in->word));
       }
       for (const Value& v : returnValues_) pushValue(v);
       if (back == 0) stop_.store(true, std::memory_order_relaxed);
@@ -380,7 +454,7 @@ bool Machine::dispatch() {
         VM_NEED(in->word);
         size_t from = st.size() - uint32_t(in->word);
         for (size_t i = from; i < st.size(); ++i) returnValues_.push_back(std::move(st[i]));
-        st.resize(from);
+        st.popTo(from);
       }
       VM_NEXT();
     }
@@ -391,19 +465,18 @@ bool Machine::dispatch() {
     }
     VM_CASE(Pop) {
       VM_NEED(1);
-      st.pop_back();
+      st.pop();
       VM_NEXT();
     }
     VM_CASE(PopN) {
       if (in->word > 0) {
         VM_NEED(in->word);
-        st.resize(st.size() - uint32_t(in->word));
+        st.popTo(st.size() - uint32_t(in->word));
       }
       VM_NEXT();
     }
     VM_CASE(Link) {
-      if (linkStack_.size() >= kMaxStack) VM_FAIL();
-      linkStack_.push_back(VM_INDEX() - 1);
+      linkStack_.push(VM_INDEX() - 1);
       pushTagged(vtStackIndex, int32_t(fp_));
       fp_ = uint32_t(st.size()) - uint32_t(in->word) - 2;
       VM_NEXT();
@@ -415,9 +488,9 @@ bool Machine::dispatch() {
         VM_FAIL();
       }
       fp_ = uint32_t(VM_TOP.asInt());
-      st.pop_back();
+      st.pop();
       // The initial entry stays: it is the base of jumps outside every function.
-      if (linkStack_.size() > 1) linkStack_.pop_back();
+      if (linkStack_.size() > 1) linkStack_.pop();
       VM_NEXT();
     }
     VM_CASE(Halt) {
@@ -459,7 +532,7 @@ bool Machine::dispatch() {
     VM_CASE(DupTopBlock) {
       VM_NEED(1);
       int32_t c = VM_TOP.asInt();
-      st.pop_back();
+      st.pop();
       if (c > 0) {
         VM_NEED(c);
         size_t from = st.size() - uint32_t(c);
@@ -474,7 +547,7 @@ bool Machine::dispatch() {
       VM_NEED(argc);
       size_t from = st.size() - argc;
       for (uint32_t j = 0; j < argc; ++j) args_[j] = std::move(st[from + j]);
-      st.resize(from);
+      st.popTo(from);
       allocationFailed_ = false;
       if (lib == 0) {
         if (fn >= kBuiltinSlots || !builtins_) VM_FAIL();
@@ -490,7 +563,7 @@ bool Machine::dispatch() {
     VM_CASE(LoadN) {
       VM_NEED(1);
       uint32_t a = uint32_t(VM_TOP.asInt());
-      st.pop_back();
+      st.pop();
       for (int32_t j = 0; j < in->word; ++j) {
         Value* t = target(a + uint32_t(j));
         if (!t) VM_FAIL();
@@ -504,9 +577,9 @@ bool Machine::dispatch() {
       size_t from = st.size() - n;
       scratch_.clear();
       for (size_t i = from; i < st.size(); ++i) scratch_.push_back(std::move(st[i]));
-      st.resize(from);
+      st.popTo(from);
       uint32_t a = uint32_t(VM_TOP.asInt());
-      st.pop_back();
+      st.pop();
       for (uint32_t j = 0; j < n; ++j) {
         Value* t = target(a + j);
         if (!t) VM_FAIL();
@@ -523,20 +596,20 @@ bool Machine::dispatch() {
       size_t left = st.size() - 2 * n, right = st.size() - n;
       int32_t same = 1;
       for (size_t i = 0; i < n && same; ++i) same = compare(st[left + i], st[right + i]) == 0;
-      st.resize(left);
+      st.popTo(left);
       pushTagged(vtInt, same);
       VM_NEXT();
     }
     VM_CASE(StackInit) {
       VM_NEED(1);
       int64_t d = VM_TOP.asInt();
-      st.pop_back();
+      st.pop();
       uint32_t n = in->word > 0 ? uint32_t(in->word) : 0;
       VM_NEED(n);
       size_t from = st.size() - n;
       scratch_.clear();
       for (size_t i = from; i < st.size(); ++i) scratch_.push_back(std::move(st[i]));
-      st.resize(from);
+      st.popTo(from);
       int64_t s = int64_t(st.size()) - d;
       if (n > 0 && (s < 0 || s + n > int64_t(st.size()))) VM_FAIL();
       for (uint32_t j = 0; j < n; ++j) {
@@ -545,6 +618,146 @@ bool Machine::dispatch() {
         slot = scratch_[j];
         convert(slot, tag);
       }
+      VM_NEXT();
+    }
+    // ---- superinstructions ----
+    VM_CASE(LoadLocal) {
+      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
+      if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
+      st.push(*t);
+      ++pc;
+      VM_NEXT();
+    }
+    VM_CASE(LoadGlobal) {
+      Value* t = target(uint32_t(in->word));
+      if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
+      st.push(*t);
+      ++pc;
+      VM_NEXT();
+    }
+#define VM_CONST_BINOP(name, expr)                                     \
+  VM_CASE(Const##name) {                                               \
+    if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN(); \
+    uint32_t a = uint32_t(VM_TOP.asInt()), b = uint32_t(in->word);     \
+    VM_TOP.setInt(int32_t(expr));                                      \
+    ++pc;                                                              \
+    VM_NEXT();                                                         \
+  }
+    VM_INT_BINOPS(VM_CONST_BINOP)
+#undef VM_CONST_BINOP
+#define VM_CONST_COMPARE(name, cmp)                                                   \
+  VM_CASE(Const##name) {                                                              \
+    if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN();                \
+    VM_TOP.setInt(VM_TOP.asInt() cmp in->word);                                       \
+    ++pc;                                                                             \
+    VM_NEXT();                                                                        \
+  }                                                                                   \
+  VM_CASE(CmpJmp##name) {                                                             \
+    size_t n = st.size();                                                             \
+    if (n < 2 || st[n - 1].type() != vtInt || st[n - 2].type() != vtInt) [[unlikely]] \
+      VM_PLAIN();                                                                     \
+    bool holds = st[n - 2].asInt() cmp st[n - 1].asInt();                             \
+    st.pop();                                                                    \
+    st.pop();                                                                    \
+    const Step* jump = pc++;                                                          \
+    if (holds == (jump->op == uint8_t(Op::JmpNZ)))                                    \
+      VM_JUMP(linkStack_.back() + uint32_t(jump->word));                              \
+    VM_NEXT();                                                                        \
+  }                                                                                   \
+  VM_CASE(ConstCmpJmp##name) {                                                        \
+    if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN();                \
+    bool holds = VM_TOP.asInt() cmp in->word;                                         \
+    st.pop();                                                                    \
+    const Step* jump = ++pc;                                                          \
+    ++pc;                                                                             \
+    if (holds == (jump->op == uint8_t(Op::JmpNZ)))                                    \
+      VM_JUMP(linkStack_.back() + uint32_t(jump->word));                              \
+    VM_NEXT();                                                                        \
+  }
+    VM_COMPARISONS(VM_CONST_COMPARE)
+#undef VM_CONST_COMPARE
+    VM_CASE(SavePop) {
+      // The address is read with the value already popped, as Save does.
+      size_t n = st.size();
+      if (n < 2) VM_PLAIN();
+      Value* t = target(uint32_t(st[n - 2].asInt()), n - 1);
+      if (!t || t->type() != st[n - 1].type()) VM_PLAIN();
+      *t = st[n - 1];
+      st.pop();
+      st.pop();
+      ++pc;
+      VM_NEXT();
+    }
+    VM_CASE(AddSave)
+    VM_CASE(AddSavePop) {
+      size_t n = st.size();
+      if (n < 3) VM_PLAIN();
+      Value& y = st[n - 1];
+      Value& x = st[n - 2];
+      Value* t = target(uint32_t(st[n - 3].asInt()), n - 2);
+      if (!t) VM_PLAIN();
+      if (x.type() == vtInt && y.type() == vtInt && t->type() == vtInt) {
+        x.setInt(int32_t(uint32_t(x.asInt()) + uint32_t(y.asInt())));
+        *t = x;
+      } else if (x.type() == vtString && y.type() == vtString && t->type() == vtString &&
+                 x.textRecord() && t->textRecord() == x.textRecord() && x.textRecord()->refs == 2 &&
+                 x.textLength() != 0 && y.textLength() != 0) {
+        // s = s + t: the variable and the operand hold the only references and the
+        // variable receives the sum next, so the text can grow in place.
+        if (!appendShared(x, *t, y, messages_)) VM_FAIL();
+      } else {
+        VM_PLAIN();
+      }
+      st.pop();
+      if (in->handler == hAddSavePop) {
+        st.pop();
+        st.pop();
+        pc += 2;
+      } else {
+        st[n - 3] = std::move(x);
+        st.pop();
+        pc += 1;
+      }
+      VM_NEXT();
+    }
+    VM_CASE(Return1) {
+      const Step* s = pc;
+      size_t locals = 0;
+      if (s->op == uint8_t(Op::PopN)) {
+        locals = s->word > 0 ? uint32_t(s->word) : 0;
+        ++s;
+      }
+      size_t args = (s + 1)->word > 0 ? uint32_t((s + 1)->word) : 0;
+      size_t n = st.size();
+      if (n < 3 + locals + args) VM_PLAIN();
+      Value& frame = st[n - 2 - locals];
+      Value& back = st[n - 3 - locals];
+      if (frame.type() != vtStackIndex || back.type() != vtAddr) VM_PLAIN();
+      if (returnValues_.size() == 1) {
+        returnValues_.front() = std::move(st[n - 1]);
+      } else {
+        returnValues_.clear();
+        returnValues_.push_back(std::move(st[n - 1]));
+      }
+      fp_ = uint32_t(frame.asInt());
+      if (linkStack_.size() > 1) linkStack_.pop();
+      uint32_t to = uint32_t(back.asInt());
+      st.popTo(n - 3 - locals - args);
+      st.push(returnValues_.front());
+      if (to == 0) stop_.store(true, std::memory_order_relaxed);
+      pc = s + 2;
+      VM_JUMP(to);
+      VM_NEXT();
+    }
+    VM_CASE(CallLink) {
+      // Decoding made sure the target is a Link inside the program.
+      if (!st.hasRoom(2) || !linkStack_.hasRoom(1)) VM_PLAIN();
+      uint32_t to = uint32_t(in->word);
+      st.pushNew().setTagged(vtAddr, int32_t(VM_INDEX()));
+      linkStack_.push(to);
+      st.pushNew().setTagged(vtStackIndex, int32_t(fp_));
+      fp_ = uint32_t(st.size()) - uint32_t(code[to].word) - 2;
+      pc = code + to + 1;
       VM_NEXT();
     }
     VM_CASE(End) {
@@ -588,6 +801,7 @@ badTarget:
 #undef VM_FAIL
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_PLAIN
 #undef VM_BINARY
 #undef VM_BINARY_SLOW
 #undef VM_COMPARE

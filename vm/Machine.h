@@ -52,7 +52,8 @@ class Machine final : public Registers, public MachineAccess {
   std::array<uint8_t, 96>& header() { return header_; }
   std::vector<std::u16string>& stringPool() { return stringPool_; }
   Value& resultValue() { return result_; }
-  const std::vector<uint32_t>& linkStack() const { return linkStack_; }
+  size_t linkDepth() const { return linkStack_.size(); }
+  uint32_t linkTop() const { return linkStack_.back(); }
 
  private:
   // An instruction as the loop runs it: the handler to use (an opcode, or one of
@@ -65,6 +66,7 @@ class Machine final : public Registers, public MachineAccess {
   };
 
   void decode(const Instruction* code, uint32_t count);
+  uint8_t fuse(uint32_t index) const;  // handler of steps_[index], maybe a superinstruction
   bool loop();
   bool dispatch();
   void runExitFunction();
@@ -79,7 +81,7 @@ class Machine final : public Registers, public MachineAccess {
   uint32_t count_ = 0;
   std::vector<std::u16string> stringPool_;
   std::vector<NativeLibrary> libraries_;
-  std::vector<uint32_t> linkStack_{0};
+  Stack<uint32_t> linkStack_{kMaxStack};  // starts with one entry, 0
   int32_t exitFunction_ = -1;
   std::atomic<bool> closeAfterRun_{false};
   std::array<uint8_t, 96> header_{};

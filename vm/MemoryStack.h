@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vm/Memory.h"
+#include "vm/Stack.h"
 #include "vm/Value.h"
 
 namespace vm {
@@ -14,16 +15,15 @@ class MemoryStack {
  public:
   // Deepest stack the host gives an applet; a deeper push ends the run.
   static constexpr size_t kMaxStack = size_t(1) << 23;
-  // Thrown by a push past kMaxStack; the dispatch loop turns it into a runtime error.
-  struct StackOverflow {};
-
   virtual ~MemoryStack() = default;
 
   // The cell or stack slot an address names; null when it names nothing.
-  Value* target(uint32_t address) {
+  Value* target(uint32_t address) { return target(address, stack_.size()); }
+  // The same as if the stack held only its lowest `depth` slots.
+  Value* target(uint32_t address, size_t depth) {
     if (address >= STACK_ADDRESS_BASE) {
       uint32_t slot = address - STACK_ADDRESS_BASE;
-      return slot < stack_.size() ? &stack_[slot] : nullptr;
+      return slot < depth ? &stack_[slot] : nullptr;
     }
     Cell* cell = memory_.find(address);
     return cell ? &cell->value : nullptr;
@@ -42,14 +42,14 @@ class MemoryStack {
     return true;
   }
   virtual bool push(const Value& value) {
-    pushValue(value);
+    stack_.push(value);
     return true;
   }
   // False when the stack is empty (out is then unchanged).
   virtual bool pop(Value& out) {
     if (stack_.empty()) return false;
     out = std::move(stack_.back());
-    stack_.pop_back();
+    stack_.pop();
     return true;
   }
 
@@ -61,29 +61,12 @@ class MemoryStack {
   const Memory& memory() const { return memory_; }
 
  protected:
-  void pushValue(const Value& value) {
-    if (stack_.size() == stack_.capacity()) [[unlikely]] {
-      Value copy(value);  // value may live in the stack that is about to move
-      grow();
-      stack_.push_back(std::move(copy));
-      return;
-    }
-    stack_.push_back(value);
-  }
-  void pushTagged(uint32_t type, int32_t word) {
-    if (stack_.size() == stack_.capacity()) [[unlikely]] grow();
-    stack_.emplace_back().setTagged(type, word);
-  }
-  void pushFloatBits(uint64_t bits) {
-    if (stack_.size() == stack_.capacity()) [[unlikely]] grow();
-    Value& v = stack_.emplace_back();
-    v.setType(vtFloat);
-    v.setPayloadBits(bits);
-  }
-  // Doubles the capacity; throws StackOverflow at kMaxStack.
-  void grow();
+  // A push past kMaxStack throws StackOverflow; the dispatch loop turns it into a
+  // runtime error.
+  void pushValue(const Value& value) { stack_.push(value); }
+  void pushTagged(uint32_t type, int32_t word) { stack_.pushNew().setTagged(type, word); }
 
-  std::vector<Value> stack_;
+  Stack<Value> stack_{kMaxStack};
   Memory memory_;
 };
 

@@ -1,5 +1,6 @@
 #include "vm/Operators.h"
 
+#include <algorithm>
 #include <new>
 
 #include "vm/Convert.h"
@@ -134,6 +135,34 @@ bool concatenate(Value& x, const Value& y, RuntimeMessages* messages) {
   std::memcpy(joined->data(), x.textZ(), size_t(lx) * sizeof(char16_t));
   std::memcpy(joined->data() + lx, y.textZ(), size_t(ly) * sizeof(char16_t));
   x.adoptText(joined);
+  return true;
+}
+
+bool appendShared(Value& x, Value& holder, const Value& y, RuntimeMessages* messages) {
+  TextRecord* r = x.textRecord();
+  uint32_t lx = r->length, ly = y.textLength();
+  uint64_t total = uint64_t(lx) + ly;
+  if (total > kMaxTextLength) {
+    show(messages, u"Out of Memory !!!");
+    return false;
+  }
+  if (total > r->capacity) {
+    uint64_t room = std::min<uint64_t>(std::max<uint64_t>(total, uint64_t(r->capacity) * 2), kMaxTextLength);
+    TextRecord* bigger;
+    try {
+      bigger = TextRecord::allocate(lx, uint32_t(room));
+    } catch (const std::bad_alloc&) {
+      show(messages, u"Out of Memory !!!");
+      return false;
+    }
+    std::memcpy(bigger->data(), r->data(), size_t(lx) * sizeof(char16_t));
+    x.adoptText(bigger);      // the old record keeps only the holder's reference
+    holder.shareText(bigger); // and is freed here
+    r = bigger;
+  }
+  std::memcpy(r->data() + lx, y.textZ(), size_t(ly) * sizeof(char16_t));
+  r->length = uint32_t(total);
+  r->data()[total] = 0;
   return true;
 }
 

@@ -26,6 +26,12 @@ void applyUnary(UnaryOp op, Value& x, RuntimeMessages* messages);
 // Appends y's text to x's (x takes y's text when its own is empty).
 bool concatenate(Value& x, const Value& y, RuntimeMessages* messages);
 
+// Appends y's text to x's where x shares its record with exactly one other value,
+// `holder`, that is about to be assigned x anyway (s = s + t): the record grows in
+// place, with room to spare, and both keep sharing it. Both texts must be
+// non-empty. False when memory runs out ("Out of Memory !!!" shown), nothing changed.
+bool appendShared(Value& x, Value& holder, const Value& y, RuntimeMessages* messages);
+
 // 1 when v counts as true: a nonzero number, a non-empty string, or for other tags
 // a nonzero payload word.
 int32_t truth(const Value& v);

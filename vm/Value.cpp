@@ -4,11 +4,13 @@
 
 namespace vm {
 
-TextRecord* TextRecord::allocate(uint32_t length) {
-  void* block = ::operator new(sizeof(TextRecord) + (size_t(length) + 1) * sizeof(char16_t));
+TextRecord* TextRecord::allocate(uint32_t length, uint32_t capacity) {
+  if (capacity < length) capacity = length;
+  void* block = ::operator new(sizeof(TextRecord) + (size_t(capacity) + 1) * sizeof(char16_t));
   auto* r = static_cast<TextRecord*>(block);
   r->refs = 1;
   r->length = length;
+  r->capacity = capacity;
   r->data()[length] = 0;
   return r;
 }

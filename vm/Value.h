@@ -10,6 +10,7 @@
 // Values belong to one thread (the applet thread); reference counts are not atomic.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,6 +18,8 @@
 #include <utility>
 
 namespace vm {
+
+static_assert(std::endian::native == std::endian::little, "the value layout is little-endian");
 
 enum ValueType : uint32_t {
   vtInt = 0,
@@ -31,17 +34,21 @@ enum ValueType : uint32_t {
 };
 
 // Shared text: zero-terminated UTF-16 with its length in code units. Allocated as
-// one block (header followed by the code units). Never changed while shared.
+// one block (header followed by room for `capacity` code units and the zero).
+// Never changed while shared.
 struct TextRecord {
   uint32_t refs;
   uint32_t length;
+  uint32_t capacity;
   char16_t* data() { return reinterpret_cast<char16_t*>(this + 1); }
   const char16_t* data() const { return reinterpret_cast<const char16_t*>(this + 1); }
 
   // New record with count 1 holding a copy of the text; throws std::bad_alloc.
   static TextRecord* make(const char16_t* text, uint32_t length);
   // New record with count 1 of `length` units, contents uninitialised but terminated.
-  static TextRecord* allocate(uint32_t length);
+  static TextRecord* allocate(uint32_t length) { return allocate(length, length); }
+  // The same with room for `capacity` (at least `length`) units.
+  static TextRecord* allocate(uint32_t length, uint32_t capacity);
   static void release(TextRecord* r) {
     if (r && --r->refs == 0) ::operator delete(r);
   }
@@ -89,8 +96,11 @@ class Value {
   static Value ofStackIndex(int32_t v) { Value r; r.setTagged(vtStackIndex, v); return r; }
 
   uint32_t type() const { return type_; }
-  int32_t asInt() const { int32_t v; std::memcpy(&v, &bits_, 4); return v; }
-  uint16_t asChar() const { uint16_t v; std::memcpy(&v, &bits_, 2); return v; }
+  // The int and the char are the payload's first bytes, i.e. its low bits on a
+  // little-endian host. Whole-word accesses keep stores and loads of the payload
+  // the same width, which the dispatch loop's speed depends on.
+  int32_t asInt() const { return int32_t(uint32_t(bits_)); }
+  uint16_t asChar() const { return uint16_t(bits_); }
   double asFloat() const { double v; std::memcpy(&v, &bits_, 8); return v; }
   uint64_t payloadBits() const { return bits_; }
 
@@ -105,10 +115,10 @@ class Value {
 
   // Setters change tag and payload together and keep the text handle, except
   // setString, which gives the value a private record with the new text.
-  void setInt(int32_t v) { type_ = vtInt; bits_ = 0; std::memcpy(&bits_, &v, 4); }
-  void setChar(uint16_t v) { type_ = vtChar; bits_ = 0; std::memcpy(&bits_, &v, 2); }
+  void setInt(int32_t v) { type_ = vtInt; bits_ = uint32_t(v); }
+  void setChar(uint16_t v) { type_ = vtChar; bits_ = v; }
   void setFloat(double v) { type_ = vtFloat; std::memcpy(&bits_, &v, 8); }
-  void setTagged(uint32_t type, int32_t v) { type_ = type; bits_ = 0; std::memcpy(&bits_, &v, 4); }
+  void setTagged(uint32_t type, int32_t v) { type_ = type; bits_ = uint32_t(v); }
   void setType(uint32_t type) { type_ = type; }
   void setPayloadBits(uint64_t bits) { bits_ = bits; }
   void setString(std::u16string_view s);

@@ -220,7 +220,8 @@ TEST_F(SUITE(Programs), RecursiveCallsReturnThroughTheValueList) {
   EXPECT_TRUE(rig.run(kFib));
   EXPECT_EQ(rig.stack(), "int 6765");
   EXPECT_EQ(rig.machine.framePointer(), 0u);
-  EXPECT_EQ(rig.machine.linkStack(), std::vector<uint32_t>{0});
+  EXPECT_EQ(rig.machine.linkDepth(), 1u);
+  EXPECT_EQ(rig.machine.linkTop(), 0u);
 }
 
 TEST_F(SUITE(Programs), FrameHoldsArgumentsReturnIndexSavedFrameAndLocals) {
