@@ -473,6 +473,40 @@ std::optional<uint64_t> FileSystem::remainingBytes(HANDLE h) {
 
 BOOL FileSystem::closeHandle(HANDLE h) { return handles_.close(h); }
 
+std::optional<std::vector<uint8_t>> FileSystem::readWholeFile(std::u16string_view path, uint64_t maxBytes) {
+  HANDLE h = createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::vector<uint8_t>> out;
+  uint64_t size = remainingBytes(h).value_or(0);
+  if (size > maxBytes || size > 0xFFFFFFFFu) {
+    setLastError(ERROR_NOT_ENOUGH_MEMORY);
+  } else {
+    std::vector<uint8_t> bytes(size);
+    DWORD done = 0;
+    if (readFile(h, bytes.data(), DWORD(size), &done)) {
+      bytes.resize(done);
+      out = std::move(bytes);
+    }
+  }
+  DWORD error = lastError();
+  closeHandle(h);
+  setLastError(error);
+  return out;
+}
+
+BOOL FileSystem::writeWholeFile(std::u16string_view path, std::span<const uint8_t> bytes) {
+  if (bytes.size() > 0xFFFFFFFFu) return fail(ERROR_DISK_FULL);
+  HANDLE h = createFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  DWORD done = 0;
+  BOOL ok = writeFile(h, bytes.data(), DWORD(bytes.size()), &done) && done == bytes.size();
+  DWORD error = lastError();
+  closeHandle(h);
+  if (!ok) return fail(error);
+  setLastError(ERROR_SUCCESS);
+  return 1;
+}
+
 // ---- names ---------------------------------------------------------------------
 
 BOOL FileSystem::copyOpenFile(int srcFd, const Location& dst, BOOL failIfExists) {

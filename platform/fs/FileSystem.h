@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ class FileSystem {
   std::optional<uint64_t> remainingBytes(HANDLE h);
   BOOL closeHandle(HANDLE h);
   HandleTable& handles() { return handles_; }
+
+  // Whole files, for code that reads or writes one in a go (images, bitmaps).
+  // Reading refuses files larger than maxBytes (ERROR_NOT_ENOUGH_MEMORY).
+  std::optional<std::vector<uint8_t>> readWholeFile(std::u16string_view path, uint64_t maxBytes = 1u << 30);
+  BOOL writeWholeFile(std::u16string_view path, std::span<const uint8_t> bytes);
 
   // Names.
   BOOL copyFile(std::u16string_view existing, std::u16string_view newName, BOOL failIfExists);

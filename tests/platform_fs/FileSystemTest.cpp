@@ -348,6 +348,20 @@ TEST_F(FileSystemTest, StorageCardShowsAHostFolder) {
   EXPECT_EQ(fs->toHostPath(u"\\temp\\new.txt"), (root / "temp" / "new.txt").string());
 }
 
+TEST_F(FileSystemTest, WholeFiles) {
+  std::vector<uint8_t> bytes = {1, 0, 2, 255};
+  ASSERT_TRUE(fs->writeWholeFile(u"\\temp\\w.bin", bytes));
+  EXPECT_EQ(fs->readWholeFile(u"\\TEMP\\W.BIN"), bytes);
+  ASSERT_TRUE(fs->writeWholeFile(u"\\temp\\w.bin", std::vector<uint8_t>{9}));  // replaces
+  EXPECT_EQ(fs->readWholeFile(u"\\temp\\w.bin"), std::vector<uint8_t>{9});
+  EXPECT_FALSE(fs->readWholeFile(u"\\temp\\w.bin", 0));
+  EXPECT_EQ(lastError(), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_FALSE(fs->readWholeFile(u"\\temp\\none"));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(fs->writeWholeFile(u"\\none\\x", bytes));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(FileSystemTest, ReopeningTheDeviceKeepsItsFiles) {
   put(u"\\My Documents\\keep.txt", "kept");
   fs.reset();
