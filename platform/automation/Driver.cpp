@@ -97,7 +97,7 @@ bool Driver::menu(const std::vector<std::u16string>& path) {
   if (path.empty()) return false;
   if (auto popup = answers_.innermostOpen(AnswerKind::menu)) {
     bool matches = false;
-    for (const auto& item : popup->items) matches = matches || (path.size() == 1 && sameMenuText(item.text, path[0]));
+    for (const auto& item : popup->items) matches = matches || (path.size() == 1 && shell::sameMenuText(item.text, path[0]));
     if (matches) {
       answers_.provide(AnswerKind::menu, {0, path[0], false});
       return true;

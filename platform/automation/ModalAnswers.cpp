@@ -19,19 +19,6 @@ AnswerKind answerKindOf(ModalKind kind) {
   return AnswerKind::button;
 }
 
-bool sameMenuText(std::u16string_view item, std::u16string_view wanted) {
-  auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; };
-  std::u16string a;
-  for (char16_t c : item) {
-    if (c == u'\t') break;
-    if (c != u'&') a += lower(c);
-  }
-  std::u16string b;
-  for (char16_t c : wanted)
-    if (c != u'&') b += lower(c);
-  return !a.empty() && a == b;
-}
-
 std::string oneLine(std::u16string_view text) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -83,7 +70,7 @@ ModalAnswer ModalAnswers::fitted(const OpenModal& box, ModalAnswer answer) {
   if (box.kind == ModalKind::popupMenu && !answer.text.empty()) {
     answer.button = 0;
     for (const auto& item : box.items)
-      if (sameMenuText(item.text, answer.text)) {
+      if (shell::sameMenuText(item.text, answer.text)) {
         answer.button = int(item.id);
         break;
       }

@@ -19,6 +19,7 @@
 
 #include "platform/automation/Activity.h"
 #include "platform/automation/ModalHooks.h"
+#include "platform/shell/MenuText.h"
 
 namespace platform::automation {
 
@@ -55,7 +56,7 @@ class ModalAnswers : public ModalHooks {
   void scriptFinished();
 
   // Answers the innermost open box of that kind, or keeps the answer for the next one.
-  // Pop-up menus are answered by item text (`text`), matched with sameMenuText; no
+  // Pop-up menus are answered by item text (`text`), matched as shell::sameMenuText; no
   // match chooses nothing. A pending "answers ahead" count of the kind goes down by one.
   void provide(AnswerKind kind, const ModalAnswer& answer);
   // One answer of the kind ahead was used elsewhere (a menu command that went to
@@ -95,10 +96,6 @@ class ModalAnswers : public ModalHooks {
   bool interactive_ = false;
   int nextTicket_ = 1;
 };
-
-// Text equality for menu items: '&' marks and a tab with what follows it (a key
-// hint) are ignored, and ASCII letters compared without regard to case.
-bool sameMenuText(std::u16string_view item, std::u16string_view wanted);
 
 // "\r\n", "\r" and "\n" as the two characters '\' 'n', for one-line output.
 std::string oneLine(std::u16string_view text);

@@ -105,9 +105,10 @@ TEST_F(ModalAnswersTest, PopupMenusAreAnsweredByItemText) {
 TEST(ModalText, OneLineAndMenuText) {
   EXPECT_EQ(oneLine(u"a\r\nb\rc\nd\n\n"), "a\\nb\\nc\\nd\\n\\n");
   EXPECT_EQ(oneLine(u"\u00E9"), "\xC3\xA9");
-  EXPECT_TRUE(sameMenuText(u"&Console", u"console"));
-  EXPECT_FALSE(sameMenuText(u"", u""));
-  EXPECT_FALSE(sameMenuText(u"Con", u"Console"));
+  EXPECT_TRUE(shell::sameMenuText(u"&Console", u"console"));
+  EXPECT_TRUE(shell::sameMenuText(u"E&xit\tCtrl+Q", u"Exit"));
+  EXPECT_FALSE(shell::sameMenuText(u"", u""));
+  EXPECT_FALSE(shell::sameMenuText(u"Con", u"Console"));
 }
 
 }  // namespace

@@ -20,10 +20,6 @@ RECT windowRect(HWND w) {
   return r;
 }
 
-bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 TEST_F(ShellTest, BarsFrameTheWorkAreaWhereDefaultWindowsGo) {
   EXPECT_TRUE((windowRect(taskBarWindow()) == RECT{0, 0, 240, 26}));
   EXPECT_TRUE(ui::IsWindowVisible(taskBarWindow()));
