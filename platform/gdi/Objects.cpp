@@ -10,8 +10,6 @@ namespace platform::gdi {
 
 namespace {
 
-HGDIOBJ add(std::shared_ptr<GdiObject> object) { return addObject(std::move(object)); }
-
 int copyOut(const void* record, int recordSize, int size, void* out) {
   if (!out) return recordSize;
   if (size <= 0) return 0;
@@ -37,7 +35,7 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
   LOGPEN p = *pen;
   p.lopnColor &= 0xFFFFFF;
   GdiLock lock(gdiMutex());
-  return add(std::make_shared<PenObject>(p));
+  return addObject(std::make_shared<PenObject>(p));
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
@@ -49,7 +47,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
   // Pattern and hatch brushes come with the bitmap work; until then they are refused.
   if (!brush || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) return 0;
   GdiLock lock(gdiMutex());
-  return add(std::make_shared<BrushObject>(*brush));
+  return addObject(std::make_shared<BrushObject>(*brush));
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
@@ -57,7 +55,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
   LOGFONTW f = *font;
   f.lfFaceName[LF_FACESIZE - 1] = 0;  // a name without terminator is cut to 31 characters
   GdiLock lock(gdiMutex());
-  return add(std::make_shared<FontObject>(f));
+  return addObject(std::make_shared<FontObject>(f));
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
@@ -69,7 +67,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     for (int y = 0; y < height; ++y) std::memcpy(bitmap->row(y), in + size_t(y) * bitmap->stride(), size_t(bitmap->stride()));
   }
   GdiLock lock(gdiMutex());
-  return add(std::make_shared<BitmapObject>(std::move(bitmap)));
+  return addObject(std::make_shared<BitmapObject>(std::move(bitmap)));
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
@@ -81,7 +79,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   int bpp = dc->isWindow ? screenBitmap()->bitsPerPixel() : dc->target->bitsPerPixel();
   auto bitmap = Bitmap::create(width, height, bpp);
   if (!bitmap) return 0;
-  return add(std::make_shared<BitmapObject>(std::move(bitmap)));
+  return addObject(std::make_shared<BitmapObject>(std::move(bitmap)));
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -92,7 +90,7 @@ HDC CreateCompatibleDC(HDC hdc) {
   selectInto(*dc, stockObject(WHITE_BRUSH), findObject(stockObject(WHITE_BRUSH)));
   selectInto(*dc, stockObject(SYSTEM_FONT), findObject(stockObject(SYSTEM_FONT)));
   selectInto(*dc, stockBitmap(), findObject(stockBitmap()));
-  HDC handle = add(dc);
+  HDC handle = addObject(dc);
   if (!handle) deselectAll(*dc);
   return handle;
 }

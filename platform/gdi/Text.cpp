@@ -29,20 +29,19 @@ char32_t codePointAt(std::u16string_view s, size_t i) {
 
 bool isPairTail(std::u16string_view s, size_t i) { return i > 0 && isLow(s[i]) && isHigh(s[i - 1]); }
 
-// Advance of every UTF-16 unit; the second unit of a surrogate pair and line-break
-// characters advance nothing. Tabs go to the next stop when tabStop > 0.
+// Advance of one UTF-16 unit at pen position x: the second unit of a surrogate pair
+// and line-break characters advance nothing; tabs go to the next stop when
+// tabStop > 0.
+int unitAdvance(RealFont& font, std::u16string_view s, size_t i, int64_t x, int tabStop) {
+  if (isPairTail(s, i) || s[i] == u'\r' || s[i] == u'\n') return 0;
+  if (s[i] == u'\t' && tabStop > 0) return int(tabStop - x % tabStop);
+  return font.advance(codePointAt(s, i));
+}
+
 std::vector<int> advancesOf(RealFont& font, std::u16string_view s, int tabStop = 0) {
   std::vector<int> out(s.size(), 0);
   int64_t x = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (isPairTail(s, i) || s[i] == u'\r' || s[i] == u'\n') continue;
-    if (s[i] == u'\t' && tabStop > 0) {
-      out[i] = int(tabStop - x % tabStop);
-    } else {
-      out[i] = font.advance(codePointAt(s, i));
-    }
-    x += out[i];
-  }
+  for (size_t i = 0; i < s.size(); ++i) x += out[i] = unitAdvance(font, s, i, x, tabStop);
   return out;
 }
 
@@ -183,11 +182,10 @@ void wrap(RealFont& font, const Line& line, int64_t maxWidth, int tabStop, std::
   std::u16string_view s = line.text;
   size_t start = 0;
   do {
-    std::vector<int> adv = advancesOf(font, s.substr(start), tabStop);
     int64_t x = 0;
     size_t i = start, lastSpace = SIZE_MAX;
     for (; i < s.size(); ++i) {
-      int w = adv[i - start];
+      int w = unitAdvance(font, s, i, x, tabStop);
       if (x + w > maxWidth && i > start) break;
       x += w;
       if (s[i] == u' ') lastSpace = i;
@@ -211,13 +209,17 @@ void wrap(RealFont& font, const Line& line, int64_t maxWidth, int tabStop, std::
   } while (start < s.size());
 }
 
+// Cuts a line that is too wide and ends it with "...".
 void addEllipsis(RealFont& font, Line& line, int64_t maxWidth, int tabStop) {
-  if (sum(advancesOf(font, line.text, tabStop)) <= maxWidth) return;
+  std::vector<int> adv = advancesOf(font, line.text, tabStop);
+  if (sum(adv) <= maxWidth) return;
   const std::u16string dots = u"...";
-  while (!line.text.empty() && sum(advancesOf(font, line.text + dots, tabStop)) > maxWidth) line.text.pop_back();
-  if (!line.text.empty() && isHigh(line.text.back())) line.text.pop_back();
-  line.text += dots;
-  if (line.underlineUnit >= line.text.size() - dots.size()) line.underlineUnit = SIZE_MAX;
+  int64_t room = maxWidth - sum(advancesOf(font, dots));
+  size_t keep = 0;
+  for (int64_t x = 0; keep < adv.size() && x + adv[keep] <= room; ++keep) x += adv[keep];
+  if (keep > 0 && isHigh(line.text[keep - 1])) --keep;  // never half a pair
+  line.text = line.text.substr(0, keep) + dots;
+  if (line.underlineUnit >= keep) line.underlineUnit = SIZE_MAX;
 }
 
 size_t lengthOf(const WCHAR* text, int count) {

@@ -151,6 +151,22 @@ TEST(Text, DrawTextAlignsAndClipsToItsRectangle) {
   EXPECT_EQ(inkBox(clipped, 100, 40).bottom, 14);
 }
 
+TEST(Text, EndEllipsisKeepsALongLineInsideItsBox) {
+  for (UINT ellipsis : {0u, DT_END_ELLIPSIS}) {
+    MemoryCanvas c(120, 20);
+    SetBkMode(c.dc, TRANSPARENT);
+    RECT r{0, 0, 40, 20};
+    DrawTextW(c.dc, u"A long line of text", -1, &r, DT_SINGLELINE | DT_NOCLIP | ellipsis);
+    RECT ink = inkBox(c, 120, 20);
+    if (ellipsis) {
+      EXPECT_LE(ink.right, 40);
+      EXPECT_GT(ink.right, 30);  // the dots reach the end of the box
+    } else {
+      EXPECT_GT(ink.right, 40);
+    }
+  }
+}
+
 TEST(Text, EscapementRotatesTheTextCounterClockwise) {
   MemoryCanvas c(60, 80);
   LOGFONTW f;
