@@ -36,14 +36,15 @@ namespace {
   X(AddSave)                /* Add; Save */                                   \
   X(AddSavePop)             /* Add; Save; Pop */                              \
   X(Return1)                /* SetRet 1; [PopN k;] UnLink; Ret n */           \
-  X(CallLink)               /* DirectCall t, where t is a Link */
+  X(CallLink)               /* DirectCall t, where t is a Link */             \
+  X(LocalRef)               /* WordPFP k; WordPFP j; Load */
 #define VM_CONST_NAME(name, expr) X(Const##name)
 enum Handler : uint8_t {
 #define VM_HANDLER_ENUM(code, name, operand, handler) h##name = code,
   VELMARC_OPCODES(VM_HANDLER_ENUM)
 #undef VM_HANDLER_ENUM
 #define VM_ENUM(name) h##name,
-#define VM_ENUM_OP(name, expr) hConst##name,
+#define VM_ENUM_OP(name, expr) hConst##name, hConstSave##name,
 #define VM_ENUM_CMP(name, op) hConst##name, hCmpJmp##name, hConstCmpJmp##name,
   hFirstOwn = kOpcodeCount - 1,
   VM_PAIR_HANDLERS(VM_ENUM)
@@ -116,9 +117,12 @@ uint8_t Machine::fuse(uint32_t i) const {
   switch (Op(s->op)) {
     case Op::WordPFP:
       if (is(1, Op::Load)) return hLoadLocal;
+      if (is(1, Op::WordPFP) && is(2, Op::Load)) return hLocalRef;
       break;
     case Op::CInt:
       if (is(1, Op::Load)) return hLoadGlobal;
+      if (constOpHandler(op(1)) && !isComparison(op(1)) && is(2, Op::Save) && is(3, Op::Pop))
+        return uint8_t(constOpHandler(op(1)) + 1);
       if (isComparison(op(1)) && isCondJump(op(2))) return constCmpJumpHandler(op(1));
       if (constOpHandler(op(1))) return constOpHandler(op(1));
       break;
@@ -216,7 +220,7 @@ bool Machine::dispatch() {
 #define VM_LABEL_0(name) &&L_NoHandler
 #define VM_LABEL(code, name, operand, handler) VM_LABEL_##handler(name),
 #define VM_LABEL_OWN(name) &&L_##name,
-#define VM_LABEL_OP(name, expr) &&L_Const##name,
+#define VM_LABEL_OP(name, expr) &&L_Const##name, &&L_ConstSave##name,
 #define VM_LABEL_CMP(name, op) &&L_Const##name, &&L_CmpJmp##name, &&L_ConstCmpJmp##name,
   static const void* const labels[hHandlerCount] = {
       VELMARC_OPCODES(VM_LABEL) VM_PAIR_HANDLERS(VM_LABEL_OWN) VM_INT_BINOPS(VM_LABEL_OP)
@@ -645,6 +649,32 @@ bool Machine::dispatch() {
   }
     VM_INT_BINOPS(VM_CONST_BINOP)
 #undef VM_CONST_BINOP
+#define VM_CONST_SAVE(name, expr)                                                  \
+  VM_CASE(ConstSave##name) {                                                       \
+    /* x = x op c: the stack holds the address and x; the Save sees the stack */   \
+    /* without x, and the Pop drops the address. */                                \
+    size_t n = st.size();                                                          \
+    if (n < 2 || st[n - 1].type() != vtInt) [[unlikely]] VM_PLAIN();               \
+    Value* t = target(uint32_t(st[n - 2].asInt()), n - 1);                         \
+    if (!t || t->type() != vtInt) [[unlikely]] VM_PLAIN();                         \
+    uint32_t a = uint32_t(st[n - 1].asInt()), b = uint32_t(in->word);              \
+    t->setInt(int32_t(expr));                                                      \
+    st.pop();                                                                      \
+    st.pop();                                                                      \
+    pc += 3;                                                                       \
+    VM_NEXT();                                                                     \
+  }
+    VM_INT_BINOPS(VM_CONST_SAVE)
+#undef VM_CONST_SAVE
+    VM_CASE(LocalRef) {
+      uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
+      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(pc->word));
+      if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
+      st.pushNew().setTagged(vtInt, int32_t(address));
+      st.push(*t);
+      pc += 2;
+      VM_NEXT();
+    }
 #define VM_CONST_COMPARE(name, cmp)                                                   \
   VM_CASE(Const##name) {                                                              \
     if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN();                \

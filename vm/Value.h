@@ -67,7 +67,9 @@ class Value {
     }
   }
   Value(Value&& o) noexcept : type_(o.type_), bits_(o.bits_), text_(o.text_) { o.text_ = nullptr; }
-  ~Value() { TextRecord::release(text_); }
+  ~Value() {
+    if (text_) TextRecord::release(text_);
+  }
 
   // The machine's assignment (see the file comment).
   Value& operator=(const Value& o) {
