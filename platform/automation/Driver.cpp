@@ -21,8 +21,7 @@ void Driver::report(int line, const std::string& message) const {
   std::fflush(stderr);
 }
 
-void Driver::run(const Script& script) {
-  for (const auto& e : script.errors) report(e.line, e.message);
+void Driver::expectAnswers(const Script& script) {
   int ahead[4] = {};
   for (const auto& c : script.commands) {
     if (c.kind == CommandKind::answer) ++ahead[size_t(AnswerKind::button)];
@@ -31,6 +30,11 @@ void Driver::run(const Script& script) {
     if (c.kind == CommandKind::menu) ++ahead[size_t(AnswerKind::menu)];
   }
   for (size_t k = 0; k < 4; ++k) answers_.setAnswersAhead(AnswerKind(k), ahead[k]);
+}
+
+void Driver::run(const Script& script) {
+  for (const auto& e : script.errors) report(e.line, e.message);
+  expectAnswers(script);
   for (const auto& c : script.commands) {
     if (stopped_) break;
     execute(c);
@@ -105,6 +109,7 @@ bool Driver::menu(const std::vector<std::u16string>& path) {
     // Like a tap beside the pop-up menu: it closes, choosing nothing.
     answers_.answerOpen(AnswerKind::menu, {});
   }
+  device_.flush();  // the input before it comes first
   if (device_.pickMenu(path)) {
     answers_.consumeAhead(AnswerKind::menu);
     return true;
@@ -117,18 +122,20 @@ bool Driver::menu(const std::vector<std::u16string>& path) {
   return false;
 }
 
+void Driver::close() {
+  device_.flush();
+  device_.close();
+}
+
 bool Driver::idle(int ms) {
   device_.flush();
   return activity_.waitIdle(ms);
 }
 
 bool Driver::closeWhenEnded(int ms) {
-  if (ms < 0) {
-    while (!activity_.waitEnded(60 * 1000)) {
-    }
-  } else if (!activity_.waitEnded(ms)) {
-    return false;
-  }
+  // In slices, so that stop() ends the wait.
+  for (int waited = 0; !activity_.waitEnded(100); waited += 100)
+    if (stopped_ || (ms >= 0 && waited >= ms)) return false;
   device_.close();
   return true;
 }

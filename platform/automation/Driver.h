@@ -26,8 +26,11 @@ class Driver {
   // Runs the script to its end (or until stop), reporting its bad lines first; then
   // boxes held open for answers that never came get their defaults.
   void run(const Script& script);
+  // Tells the modal hooks which answers the script has, so that a box opening
+  // before `run` reaches its answer waits for it (run does this too).
+  void expectAnswers(const Script& script);
   void execute(const Command& command);
-  // Ends `run` after the current command.
+  // Ends `run` after the current command, and `closeWhenEnded`.
   void stop() { stopped_ = true; }
 
   // A headless run's end: once the applet has ended (or none runs), close the main
@@ -48,7 +51,8 @@ class Driver {
   bool menu(const std::vector<std::u16string>& path);
   bool idle(int ms = kIdleTimeoutMs);
   bool screenshot(const std::string& hostPath) { return device_.screenshot(hostPath); }
-  void close() { device_.close(); }
+  // After the input given so far has been handled.
+  void close();
 
   Device& device() { return device_; }
   ModalAnswers& answers() { return answers_; }

@@ -74,6 +74,18 @@ inline std::atomic<ModalHooks*> installedModalHooks{nullptr};
 inline ModalHooks* modalHooks() { return detail::installedModalHooks.load(); }
 inline void setModalHooks(ModalHooks* hooks) { detail::installedModalHooks.store(hooks); }
 
+// The protocol above for a modal UI in one call: `loop` runs the modal loop and
+// gives the answer that ended it. Without hooks it is just the loop.
+template <class Loop>
+ModalAnswer runModalWithHooks(ModalRequest request, Loop&& loop) {
+  ModalHooks* hooks = modalHooks();
+  if (!hooks) return loop();
+  ModalTicket ticket = hooks->opened(std::move(request));
+  ModalAnswer answer = ticket.answer ? *ticket.answer : loop();
+  hooks->closed(ticket.id, answer);
+  return answer;
+}
+
 // The first button of a message box style (its default answer).
 inline int firstButton(UINT mbStyle) {
   switch (mbStyle & 0x0F) {
