@@ -69,15 +69,17 @@ void leaveWindow(HWND hwnd) {
     }
     if (q && q->active == hwnd) {
       deactivate = true;
-      // The owner first, then the topmost other visible, enabled window of the thread.
-      auto usable = [&](HWND h) {
+      // The owner first (a message box of the applet thread hands back to the host's
+      // main window), then the topmost other window of the thread, then of any thread.
+      auto usable = [&](HWND h, bool anyThread) {
         Window* o = findLocked(h);
-        return o && h != hwnd && o->thread == thread && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) &&
-               !o->destroying;
+        return o && h != hwnd && (anyThread || o->thread == thread) && (o->style & WS_VISIBLE) &&
+               !(o->style & WS_DISABLED) && !o->destroying;
       };
-      if (w->owner && usable(w->owner)) nextActive = w->owner;
-      for (HWND t : s.topLevel)
-        if (!nextActive && usable(t)) nextActive = t;
+      if (w->owner && usable(w->owner, true)) nextActive = w->owner;
+      for (bool anyThread : {false, true})
+        for (HWND t : s.topLevel)
+          if (!nextActive && usable(t, anyThread)) nextActive = t;
     }
   }
   if (releaseCapture) {
@@ -86,9 +88,14 @@ void leaveWindow(HWND hwnd) {
   }
   if (moveFocus) setFocusOfThread(thread, newFocus);
   if (deactivate) {
-    if (nextActive) {
-      activate(nextActive);
-    } else {
+    bool sameThread;
+    {
+      Lock guard(state().lock);
+      Window* n = findLocked(nextActive);
+      sameThread = n && n->thread == thread;
+    }
+    if (nextActive) activate(nextActive);
+    if (!sameThread) {
       {
         auto& s = state();
         Lock guard(s.lock);

@@ -4,6 +4,10 @@
 
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
+#include "platform/threads/Thread.h"
+
+#include <atomic>
+#include <thread>
 
 namespace uitest {
 namespace {
@@ -160,6 +164,31 @@ TEST_F(UiTest, DestroyingAnOwnerDestroysOwnedWindowsFirstAndActivationReturns) {
   auto at = [&](HWND h, UINT m) { return std::find(seq.begin(), seq.end(), std::make_pair(h, m)) - seq.begin(); };
   EXPECT_LT(at(popup2, WM_NCDESTROY), at(main, WM_DESTROY));
   EXPECT_FALSE(IsWindow(popup2));
+}
+
+// A message box that the applet thread shows over the host's main window: the
+// foreground returns to the main window when the box goes away.
+TEST_F(UiTest, ForegroundReturnsToTheOwnerOfAnotherThreadsPopup) {
+  HWND main = top();
+  pump();
+  std::atomic<HWND> box{0};
+  std::atomic<bool> close{false}, closed{false};
+  std::thread applet([&] {
+    box = CreateWindowExW(0, u"Rec", u"box", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, main, 0, 0, 0);
+    while (!close) threads::Sleep(1);
+    DestroyWindow(box);
+    closed = true;
+  });
+  while (!box) threads::Sleep(1);
+  EXPECT_EQ(GetForegroundWindow(), box.load());
+  EXPECT_EQ(GetActiveWindow(), main);  // activation is per thread
+  close = true;
+  while (!closed) {  // the box's thread may send to the main window meanwhile
+    pump();
+    threads::Sleep(1);
+  }
+  applet.join();
+  EXPECT_EQ(GetForegroundWindow(), main);
 }
 
 TEST_F(UiTest, DestroyFromAnotherThreadIsRefused) {
