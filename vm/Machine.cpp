@@ -107,7 +107,8 @@ void Machine::decode(const Instruction* code, uint32_t count) {
     s.word = in.signedWord();
     s.bits = in.bits();
   }
-  for (uint32_t i = 0; i < count; ++i) steps_[i].handler = fuse(i);
+  if (superinstructions_)
+    for (uint32_t i = 0; i < count; ++i) steps_[i].handler = fuse(i);
 }
 
 uint8_t Machine::fuse(uint32_t i) const {

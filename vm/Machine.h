@@ -45,6 +45,10 @@ class Machine final : public Registers, public MachineAccess {
 
   bool stringAt(uint32_t index, std::u16string_view& text) override;
 
+  // Superinstructions are on by default; turning them off runs every instruction
+  // alone (tests compare the two).
+  void useSuperinstructions(bool on) { superinstructions_ = on; }
+
   int32_t exitFunction() const { return exitFunction_; }
   // Set by the host when the main window closes during the run.
   std::atomic<bool>& closeAfterRun() { return closeAfterRun_; }
@@ -89,6 +93,7 @@ class Machine final : public Registers, public MachineAccess {
   Value result_;
   std::vector<Value> scratch_;  // SaveN and StackInit, reused
   bool allocationFailed_ = false;
+  bool superinstructions_ = true;
 };
 
 }  // namespace vm

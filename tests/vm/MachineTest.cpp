@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <span>
 #include <thread>
 
 #include "tests/vm/VmTestSupport.h"
@@ -45,7 +46,7 @@ TEST_P(SUITE(Programs), LeaveTheExpectedStack) {
 }
 
 // String pool: 0 "ab", 1 "10", 2 "", 3 "0", 4 "ac".
-INSTANTIATE(Arithmetic, SUITE(Programs), ::testing::Values(
+const Case kArithmetic[] = {
     Case{"CInt 7; CInt 0; Div", "int 7"},
     Case{"CInt 7; CInt 0; Mod", "int 0"},
     Case{"CFloat 7.5; CFloat 0; Div", "float 7.5"},
@@ -74,9 +75,10 @@ INSTANTIATE(Arithmetic, SUITE(Programs), ::testing::Values(
     Case{"CChar 1; Neg", "char 65535"},
     Case{"CChar 0; BNot", "char 65535"},
     Case{"CInt 0; BNot", "int -1"},
-    Case{"CFloat 2.5; Neg", "float -2.5"}));
+    Case{"CFloat 2.5; Neg", "float -2.5"}};
+INSTANTIATE(Arithmetic, SUITE(Programs), ::testing::ValuesIn(kArithmetic));
 
-INSTANTIATE(Strings, SUITE(Programs), ::testing::Values(
+const Case kStrings[] = {
     Case{"CString 0; CInt 5; Add", "string ab5"},
     Case{"CString 0; CFloat 0.5; Add", "string ab0.5"},
     Case{"CInt 5; CString 0; Add", "string 5ab"},
@@ -101,9 +103,10 @@ INSTANTIATE(Strings, SUITE(Programs), ::testing::Values(
     Case{"CString 0; BNot", "string ab", "Attempt to ~ string"},
     Case{"CString 0; Neg", "string ab", "Attempt to negate string"},
     Case{"CString 0; WordPFP 0; IncA", "string ab, string ab", "Attempt to increment string"},
-    Case{"CString 0; WordPFP 0; DecB", "string ab, string ab", "Attempt to decrement string"}));
+    Case{"CString 0; WordPFP 0; DecB", "string ab, string ab", "Attempt to decrement string"}};
+INSTANTIATE(Strings, SUITE(Programs), ::testing::ValuesIn(kStrings));
 
-INSTANTIATE(Logic, SUITE(Programs), ::testing::Values(
+const Case kLogic[] = {
     Case{"CString 1; CInt 9; LT", "int 1"},  // compared as text
     Case{"CString 0; CString 4; LT", "int 1"},
     Case{"CString 2; CString 0; LT", "int 1"},  // a prefix is smaller
@@ -118,9 +121,10 @@ INSTANTIATE(Logic, SUITE(Programs), ::testing::Values(
     Case{"CInt 1; CString 0; CInt 1; CString 0; EqBlock 2", "int 1"},
     Case{"CInt 1; CString 0; CInt 1; CString 4; EqBlock 2", "int 0"},
     Case{"CInt 1; CFloat 1.0; EqBlock 1", "int 0"},  // no unification: the float's low word
-    Case{"CInt 1; EqBlock 0", "int 1, int 1"}));
+    Case{"CInt 1; EqBlock 0", "int 1, int 1"}};
+INSTANTIATE(Logic, SUITE(Programs), ::testing::ValuesIn(kLogic));
 
-INSTANTIATE(Moves, SUITE(Programs), ::testing::Values(
+const Case kMoves[] = {
     Case{"CInt 5; DupTop 0", "int 5"},
     Case{"CInt 5; DupTop 2", "int 5, int 5, int 5"},
     Case{"CInt 5; CInt 6; CInt 2; DupTopBlock 1", "int 5, int 6, int 5, int 6"},
@@ -141,7 +145,8 @@ INSTANTIATE(Moves, SUITE(Programs), ::testing::Values(
     Case{"WordPFP 0; Load", "int 1610612736"},  // the address names its own slot
     Case{"CInt 42; WordPFP 0; Jmp 4; CInt 7; Load", "int 42, int 42"},  // into a fused pair
     Case{"CFloat 2.7; ToInt; CInt 66; ToChar; CInt 3; ToFloat; CInt 12; ToString",
-         "int 2, char 66, float 3, string 12"}));
+         "int 2, char 66, float 3, string 12"}};
+INSTANTIATE(Moves, SUITE(Programs), ::testing::ValuesIn(kMoves));
 
 struct ErrorCase {
   const char* program;
@@ -156,7 +161,7 @@ TEST_P(SUITE(RuntimeErrors), EndTheRunWithTheirMessages) {
   EXPECT_EQ(rig.messages.shown, GetParam().messages);
 }
 
-INSTANTIATE(All, SUITE(RuntimeErrors), ::testing::Values(
+const ErrorCase kErrors[] = {
     ErrorCase{"CInt 1; CInt 1; CInt 1; CInt 1; CInt 1; CInt 1; CInt 0; Load", {"runtime error at 7 Load"}},
     ErrorCase{"CInt 0x5FFFFFFF; Load", {"runtime error at 1 Load"}},
     ErrorCase{"CInt 1; WordPFP 5; Load", {"runtime error at 2 Load"}},
@@ -193,7 +198,102 @@ INSTANTIATE(All, SUITE(RuntimeErrors), ::testing::Values(
     ErrorCase{"LibraryCall 300/0", {"runtime error at 0 LibraryCall"}},   // past the table
     ErrorCase{"LibraryCall 0/0/1", {"runtime error at 0 LibraryCall"}},   // no such library
     ErrorCase{"CInt 1; DupTop 0x7FFFFFFF", {"runtime error at 1 DupTop"}},  // stack exhausted
-    ErrorCase{"Link 0; DirectCall 0", {"runtime error at 0 Link"}}));  // endless recursion
+    ErrorCase{"Link 0; DirectCall 0", {"runtime error at 0 Link"}}};  // endless recursion
+INSTANTIATE(All, SUITE(RuntimeErrors), ::testing::ValuesIn(kErrors));
+
+// fib(n) as the compiler lays out a function: Link, arguments by WordPFP, jumps
+// relative to the Link, SetRet, UnLink, Ret.
+const char* kFib =
+    "CInt 20; DirectCall 4; Halt; Halt;"
+    "Link 1; WordPFP 0; Load; CInt 2; LT; JmpZ 10;"   // 4..9
+    "WordPFP 0; Load; Jmp 21; Halt;"                   // 10..13
+    "WordPFP 0; Load; CInt 1; Sub; DirectCall 4;"      // 14..18
+    "WordPFP 0; Load; CInt 2; Sub; DirectCall 4; Add;" // 19..24
+    "SetRet 1; UnLink; Ret 1";                         // 25..27
+
+// Sequences that the machine runs as one step, with the edges where it must fall
+// back to running them one by one. Slot 0 is the first local at top level.
+const Case kFused[] = {
+    {"CInt 5; WordPFP 0; WordPFP 0; Load; CInt 1; Add; Save; Pop", "int 6"},
+    {"CInt 5; WordPFP 0; WordPFP 0; Load; CInt 3; Mult; Save; Pop", "int 15"},
+    {"CFloat 1.5; WordPFP 0; WordPFP 0; Load; CInt 1; Add; Save; Pop", "float 2.5"},
+    {"CChar 1; WordPFP 0; WordPFP 0; Load; CInt 1; Add; Save; Pop", "char 2"},
+    {"WordPFP 0; WordPFP 0; Load; CInt 1; Add; Save; Pop", ""},  // the address names itself
+    {"CInt 5; WordPFP 1; WordPFP 1; Load; CInt 1; Add; Save; Pop", "int 5"},  // slot 1 is the address
+    {"CInt 2; CInt 3; WordPFP 0; WordPFP 1; Load; Save; Pop", "int 3, int 3"},
+    {"CFloat 2; CInt 3; WordPFP 0; WordPFP 1; Load; Save; Pop", "float 3, int 3"},
+    {"CInt 2; WordPFP 0; WordPFP 0; Load; CInt 3; Add; Save", "int 5, int 5"},
+    {"CInt 2; CFloat 0.5; WordPFP 0; WordPFP 0; Load; WordPFP 1; Load; Add; Save; Pop", "int 2, float 0.5"},
+    {"CString 0; WordPFP 0; WordPFP 0; Load; CString 4; Add; Save; Pop", "string abac"},
+    {"CString 0; WordPFP 0; WordPFP 0; Load; CString 4; Add; Save", "string abac, string abac"},
+    // a third holder of the text keeps its own value
+    {"CString 0; WordPFP 0; Load; WordPFP 0; WordPFP 0; Load; CString 4; Add; Save; Pop",
+     "string abac, string ab"},
+    {"CString 0; WordPFP 0; WordPFP 0; Load; WordPFP 0; Load; Add; Save; Pop", "string abab"},
+    {"CString 2; WordPFP 0; WordPFP 0; Load; CString 0; Add; Save; Pop", "string ab"},
+    {"CString 0; WordPFP 0; WordPFP 0; Load; CString 2; Add; Save; Pop", "string ab"},
+    {"CInt 7; WordPFP 0; WordPFP 0; Load; CString 0; Add; Save; Pop", "int 7"},  // "7ab" saved as int
+    {"CInt 1; CInt 2; LT; JmpZ 6; CInt 7; Halt; CInt 8", "int 7"},
+    {"CFloat 1.5; CInt 2; GT; JmpNZ 6; CInt 7; Halt; CInt 8", "int 7"},
+    {"CInt 3; CInt 2; GTE; JmpNZ 6; CInt 7; Halt; CInt 8", "int 8"},
+    {"CInt 1; CInt 2; Eq; JmpZ 6; CInt 7; Halt; CInt 8", "int 8"},
+    {"CString 0; CInt 2; NEq; JmpZ 6; CInt 7; Halt; CInt 8", "int 7"},
+    {"CInt 40; CInt 2; Sub; CInt 2; BAnd; CInt 8; BOr; CInt 3; Xor; CInt 5; LTE", "int 0"},
+    {"CChar 66; CInt 1; Add", "int 67"},
+    {"DirectCall 3; Halt; Halt; Link 0; CInt 4; CInt 5; SetRet 1; PopN 1; UnLink; Ret 0", "int 5"},
+    {"CInt 9; DirectCall 4; Halt; Halt; Link 1; WordPFP 0; Load; SetRet 1; UnLink; Ret 1", "int 9"},
+};
+INSTANTIATE(Superinstructions, SUITE(Programs), ::testing::ValuesIn(kFused));
+
+const ErrorCase kFusedErrors[] = {
+    {"CInt 1; CInt 2; SetRet 1; UnLink; Ret 0", {"Stack corruption in vmUnLink", "runtime error at 3 UnLink"}},
+    {"CInt 0; Link 0; CInt 1; CInt 2; SetRet 1; PopN 1; UnLink; Ret 0",
+     {"Stack corruption in vmRet", "runtime error at 7 Ret"}},
+    {"CInt 1; WordPFP 3; WordPFP 3; Load; CInt 1; Add; Save; Pop", {"runtime error at 3 Load"}},
+    {"WordPFP 5; CInt 3; CInt 1; Add; Save; Pop", {"runtime error at 4 Save"}},
+    {"CInt 0; CInt 1; Add; Save; Pop", {"runtime error at 3 Save"}},
+    {"CInt 5; CInt 2; LT; JmpZ 40", {"runtime error at 40 Invalid"}},
+};
+INSTANTIATE(Superinstructions, SUITE(RuntimeErrors), ::testing::ValuesIn(kFusedErrors));
+
+// Every program of the tables gives the same stack, messages and result whether
+// the machine runs superinstructions or not.
+TEST(SUITE(Superinstructions), ChangeNothingVisible) {
+  auto outcome = [](const std::string& program, bool fused) {
+    Rig rig;
+    rig.machine.stringPool() = {u"ab", u"10", u"", u"0", u"ac"};
+    rig.machine.useSuperinstructions(fused);
+    bool result = rig.run(program);
+    std::string text = (result ? "true | " : "false | ") + rig.stack();
+    for (const std::string& m : rig.messages.shown) text += " | " + m;
+    return text;
+  };
+  std::vector<std::string> programs = {kFib};
+  using Cases = std::span<const Case>;
+  for (Cases table : {Cases(kArithmetic), Cases(kStrings), Cases(kLogic), Cases(kMoves), Cases(kFused)})
+    for (const Case& c : table) programs.push_back(std::string(c.program) + "; Halt");
+  for (const ErrorCase& c : kErrors) programs.push_back(c.program);
+  for (const ErrorCase& c : kFusedErrors) programs.push_back(c.program);
+  for (const std::string& p : programs) EXPECT_EQ(outcome(p, true), outcome(p, false)) << p;
+}
+
+TEST(SUITE(Superinstructions), RepeatedAppendGrowsOneText) {
+  // s = s + "ab" a thousand times in a function, then the text is returned.
+  Rig rig;
+  rig.machine.stringPool() = {u"", u"ab"};
+  EXPECT_TRUE(rig.run(
+      "DirectCall 2; Halt;"
+      "Link 0; CString 0; CInt 0;"
+      "WordPFP 3; Load; CInt 1000; LT; JmpZ 23;"
+      "WordPFP 2; WordPFP 2; Load; CString 1; Add; Save; Pop;"
+      "WordPFP 3; WordPFP 3; Load; CInt 1; Add; Save; Pop;"
+      "Jmp 3;"
+      "WordPFP 2; Load; SetRet 1; PopN 2; UnLink; Ret 0"));
+  ASSERT_EQ(rig.machine.stackSize(), 1u);
+  const Value& s = rig.machine.stackAt(0);
+  EXPECT_EQ(s.textLength(), 2000u);
+  EXPECT_EQ(s.text().substr(1996), u"abab");
+}
 
 TEST_F(SUITE(Programs), HaltFirstEndsCleanly) {
   EXPECT_TRUE(rig.run("Halt"));
@@ -205,16 +305,6 @@ TEST_F(SUITE(Programs), EmptyProgramIsARuntimeError) {
   EXPECT_FALSE(rig.machine.run(nullptr, 0));
   EXPECT_EQ(rig.messages.shown, std::vector<std::string>{"runtime error at 0 Invalid"});
 }
-
-// fib(n) as the compiler lays out a function: Link, arguments by WordPFP, jumps
-// relative to the Link, SetRet, UnLink, Ret.
-const char* kFib =
-    "CInt 20; DirectCall 4; Halt; Halt;"
-    "Link 1; WordPFP 0; Load; CInt 2; LT; JmpZ 10;"   // 4..9
-    "WordPFP 0; Load; Jmp 21; Halt;"                   // 10..13
-    "WordPFP 0; Load; CInt 1; Sub; DirectCall 4;"      // 14..18
-    "WordPFP 0; Load; CInt 2; Sub; DirectCall 4; Add;" // 19..24
-    "SetRet 1; UnLink; Ret 1";                         // 25..27
 
 TEST_F(SUITE(Programs), RecursiveCallsReturnThroughTheValueList) {
   EXPECT_TRUE(rig.run(kFib));
