@@ -1,7 +1,13 @@
 // The file builtins in a real headless vcshell: a scripted Open dialog, and an
 // applet that reads its own resource file, which is gone after the run.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -30,9 +36,15 @@ class VcshellFiles : public testing::Test {
   }
   void TearDown() override { stdfs::remove_all(dir); }
 
+  stdfs::path install(const std::string& fixture) {
+    stdfs::path to = root / "My Documents" / (fixture + ".app");
+    stdfs::copy_file(stdfs::path(FIXTURE_DIR) / (fixture + ".app"), to);
+    return to;
+  }
+
   // Runs the fixture from \My Documents on this root; standard output.
   std::string run(const std::string& fixture, const std::string& script) {
-    stdfs::copy_file(stdfs::path(FIXTURE_DIR) / (fixture + ".app"), root / "My Documents" / (fixture + ".app"));
+    install(fixture);
     std::ofstream(dir / "script") << script;
     std::string cmd = "timeout 60 " + std::string(VCSHELL_PATH) + " --headless --root='" + root.string() +
                       "' --script='" + (dir / "script").string() + "' '" +
@@ -58,6 +70,26 @@ TEST_F(VcshellFiles, ResourceFilesExistDuringTheRunAndAreDeletedAtShutdown) {
   std::string name = "\\temp\\" + std::to_string(sum) + "_3.tmp";
   EXPECT_EQ(run("resource", ""), name + "\nresource\n");
   EXPECT_TRUE(stdfs::is_empty(root / "temp"));
+}
+
+TEST_F(VcshellFiles, ResourceFilesStayAfterACrash) {
+  stdfs::path applet = install("waitforever");
+  std::string rootOption = "--root=" + root.string();
+  std::string appletArg = applet.string();
+  char* argv[] = {const_cast<char*>(VCSHELL_PATH), const_cast<char*>("--headless"), rootOption.data(),
+                  appletArg.data(), nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, VCSHELL_PATH, nullptr, nullptr, argv, environ), 0);
+  int32_t sum = 0;
+  for (char c : std::string("\\My Documents\\waitforever.app")) sum += c;
+  stdfs::path resource = root / "temp" / (std::to_string(sum) + "_5.tmp");
+  // Until the applet runs (its resources are written before it starts).
+  for (int i = 0; i < 400 && slurp(resource) != "kept"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(slurp(resource), "kept");
 }
 
 }  // namespace
