@@ -1,6 +1,8 @@
 // Something an applet holds a handle to in the file handle table: an open file,
 // or (from the port code) an open serial or infrared port. Files and ports share
-// one table because the file builtins read, write and close both.
+// one table because the file builtins read, write and close both: the port code
+// enters its objects with FileSystem::handles().insert(), and readFile, writeFile,
+// flushFileBuffers and closeHandle then work on them as on files.
 #pragma once
 
 #include <cstdint>
