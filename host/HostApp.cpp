@@ -197,16 +197,20 @@ void HostApp::close() {
     ws_.postQuitMessage(0);
     return;
   }
-  queue(mainWindow_, interaction::kCloseMessage, 0, 0);
-  std::this_thread::yield();
-  if (runner_ && !runner_->stopRequested()) {
-    // First close: the applet stops at its next instruction and the applet thread
-    // closes the window again when the machine has returned.
+  const bool firstClose = !runner_ || !runner_->stopRequested();
+  if (firstClose && runner_) {
+    // The stop flag is set before the close record wakes the applet: woken first,
+    // it could take the record and be back in its wait before the flag is seen,
+    // and the close would be lost.
     runner_->requestStop();
     runner_->setCloseAfterRun();
-    return;
   }
-  // Closed again before the applet ended (it is blocked in a builtin): quit now.
+  queue(mainWindow_, interaction::kCloseMessage, 0, 0);
+  std::this_thread::yield();
+  // A first close lets the applet stop at its next instruction; the applet thread
+  // closes the window again when the machine has returned. Closed again before
+  // that (the applet is blocked in a builtin): quit now.
+  if (firstClose) return;
   cleanup();
   ws_.postQuitMessage(0);
 }

@@ -29,7 +29,9 @@
 #include "platform/automation/Driver.h"
 #include "platform/automation/ModalAnswers.h"
 #include "platform/automation/Script.h"
+#include "platform/display/Display.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/gdi/Screen.h"
 #include "vm/Machine.h"
 
 extern char** environ;
@@ -144,6 +146,15 @@ int runProgram(const Settings& settings) {
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }
 
+  platform::gdi::configureScreen({settings.screenWidth, settings.screenHeight, settings.screenBpp});
+  platform::display::DisplayOptions displayOptions;
+  displayOptions.headless = settings.headless;
+  displayOptions.zoom = settings.zoom;
+  displayOptions.title = "VelmarC";
+  std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
+  ws.setDisplay(display.get());
+  const bool onScreen = display->kind() == platform::display::DisplayKind::Sdl;
+
   HostApp app(ws, choice, settings.screenWidth, settings.screenHeight);
   ws.setHost(&app);
   registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
@@ -179,6 +190,7 @@ int runProgram(const Settings& settings) {
   builtins::addStandardBuiltins(table);
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
+  runtime.files = files.get();
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
   std::unique_ptr<vm::Machine> machine;
@@ -217,13 +229,13 @@ int runProgram(const Settings& settings) {
   std::thread driverThread;
   std::atomic<bool> driverDone{false};
   automation::Driver driver(ws.device(), answers, automation::activity());
-  // This window system shows nothing on screen yet, so every run is headless.
-  const bool interactive = false;
-  answers.setInteractive(false);
-  if (script || !interactive) {
+  // With a window on the screen the user closes it; a headless run ends by itself.
+  // Boxes are not drawn on the screen yet, so they always take their answers from
+  // the script or their defaults.
+  if (script || !onScreen) {
     driverThread = std::thread([&] {
       if (script) driver.run(*script);
-      if (!interactive) driver.closeWhenEnded();
+      if (!onScreen) driver.closeWhenEnded();
       driverDone = true;
     });
   }

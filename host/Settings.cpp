@@ -29,7 +29,7 @@ bool parseScreen(const std::string& s, Settings& out) {
   if (!parsePositive(parts[0], w) || !parsePositive(parts[1], h)) return false;
   if (parts.size() == 3 && !parsePositive(parts[2], bpp)) return false;
   if (w > 4096 || h > 4096) return false;
-  if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (bpp != 16 && bpp != 24 && bpp != 32) return false;
   out.screenWidth = w;
   out.screenHeight = h;
   out.screenBpp = bpp;

@@ -10,7 +10,9 @@
 #include "host/HostApp.h"
 #include "host/HostMessages.h"
 #include "host/Utf.h"
+#include "platform/display/Display.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/MenuText.h"
 #include "platform/automation/ModalAnswers.h"
 
 extern char** environ;
@@ -58,7 +60,7 @@ class SimpleWindowSystem::ScriptDevice : public automation::Device {
   void flush() override { ws_.flush(); }
   bool pickMenu(const std::vector<std::u16string>& path) override { return ws_.pickMenu(path); }
   void close() override { ws_.postMessage(ws_.main_, WM_CLOSE, 0, 0); }
-  bool screenshot(const std::string&) override { return false; }  // needs the device display
+  bool screenshot(const std::string& path) override { return ws_.display_ && ws_.display_->screenshot(path); }
   HWND findWindow(std::u16string_view className, std::u16string_view text) override {
     std::lock_guard<std::mutex> guard(ws_.mutex_);
     auto it = ws_.windows_.find(ws_.main_);
@@ -66,6 +68,29 @@ class SimpleWindowSystem::ScriptDevice : public automation::Device {
     return text.empty() || text == it->second.text ? ws_.main_ : 0;
   }
   platform::COLORREF pixel(int, int) override { return 0xFFFFFFFF; }
+
+ private:
+  SimpleWindowSystem& ws_;
+};
+
+// Input of the host window, on the host thread.
+class SimpleWindowSystem::DisplayInput : public platform::display::InputSink {
+ public:
+  explicit DisplayInput(SimpleWindowSystem& ws) : ws_(ws) {}
+  void pen(platform::display::PenAction action, int x, int y, bool doubleTap) override {
+    using platform::display::PenAction;
+    ws_.routePen(action == PenAction::Down ? WM_LBUTTONDOWN : action == PenAction::Move ? WM_MOUSEMOVE : WM_LBUTTONUP,
+                 x, y, doubleTap);
+  }
+  void key(UINT vk, bool down, bool repeat) override {
+    HWND target = ws_.getFocus() ? ws_.getFocus() : ws_.main_;
+    ws_.dispatch(Item{target, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? (repeat ? LPARAM(0x40000001) : 1) : LPARAM(0xC0000001u)});
+  }
+  void character(char16_t c) override {
+    HWND target = ws_.getFocus() ? ws_.getFocus() : ws_.main_;
+    ws_.dispatch(Item{target, WM_CHAR, c, 1});
+  }
+  void close() override { ws_.dispatch(Item{ws_.main_, WM_CLOSE, 0, 0}); }
 
  private:
   SimpleWindowSystem& ws_;
@@ -200,6 +225,7 @@ void SimpleWindowSystem::flush() {
 }
 
 void SimpleWindowSystem::pump(const std::function<bool()>& done) {
+  DisplayInput displayInput(*this);
   for (;;) {
     if (done && done()) return;
     Item item;
@@ -212,10 +238,17 @@ void SimpleWindowSystem::pump(const std::function<bool()>& done) {
       if (quit_) return;
     }
     if (fireDueTimer()) continue;
+    if (display_) {
+      // The host window wants its picture and gives its input on this thread.
+      display_->present();
+      display_->pumpInput(displayInput, 0);
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (!queue_.empty()) continue;
+    }
     // Sleep until a message arrives or a timer is due; a modal loop also looks
-    // at its own end now and then.
+    // at its own end now and then, and a display at its input.
     std::unique_lock<std::mutex> guard(mutex_);
-    auto until = Clock::now() + std::chrono::milliseconds(done ? 5 : 200);
+    auto until = Clock::now() + std::chrono::milliseconds(done || display_ ? 5 : 200);
     for (const auto& [id, t] : timers_) until = std::min(until, t.due);
     cv_.wait_until(guard, until, [this] { return !queue_.empty() || quit_; });
   }
@@ -240,7 +273,7 @@ void SimpleWindowSystem::pen(UINT msg, int x, int y) {
   wake();
 }
 
-void SimpleWindowSystem::routePen(UINT msg, int x, int y) {
+void SimpleWindowSystem::routePen(UINT msg, int x, int y, bool doubleTap) {
   RECT mainRect, listRect{};
   HWND list = 0;
   {
@@ -256,14 +289,14 @@ void SimpleWindowSystem::routePen(UINT msg, int x, int y) {
   if (list && cx >= listRect.left && cx < listRect.right && cy >= listRect.top && cy < listRect.bottom) {
     // The list view (LVS_LIST, one column): a tap selects an item; a tap on the
     // selected item or a double tap activates it.
-    if (msg != WM_LBUTTONDOWN && msg != WM_LBUTTONDBLCLK) return;
+    if (msg != WM_LBUTTONDOWN) return;
     int index = (cy - listRect.top) / kListRowHeight;
     bool activate = false;
     {
       std::lock_guard<std::mutex> guard(mutex_);
       Window& w = windows_[list];
       if (index < 0 || index >= int(w.items.size())) return;
-      activate = w.selected[index] || msg == WM_LBUTTONDBLCLK;
+      activate = w.selected[index] || doubleTap;
       std::fill(w.selected.begin(), w.selected.end(), false);
       w.selected[index] = true;
     }
@@ -280,9 +313,9 @@ bool SimpleWindowSystem::pickMenu(const std::vector<std::u16string>& path) {
     for (auto& [h, w] : windows_)
       if (w.kind == Kind::menuBar) resource = w.menuResource;
   }
-  if (resource == 0 || path.size() != 2 || !automation::sameMenuText(u"File", path[0])) return false;
+  if (resource == 0 || path.size() != 2 || !platform::shell::sameMenuText(u"File", path[0])) return false;
   for (const auto& e : fileMenu(resource))
-    if (automation::sameMenuText(e.text, path[1])) return postMessage(main_, WM_COMMAND, e.command, 0);
+    if (platform::shell::sameMenuText(e.text, path[1])) return postMessage(main_, WM_COMMAND, e.command, 0);
   return false;
 }
 
@@ -351,7 +384,7 @@ UINT SimpleWindowSystem::trackPopup(HWND, const std::vector<PopupItem>& items, i
   if (a.button) return UINT(a.button);
   // Answers by item text.
   for (const auto& item : items)
-    if (!item.text.empty() && !a.text.empty() && automation::sameMenuText(item.text, a.text)) return item.command;
+    if (!item.text.empty() && !a.text.empty() && platform::shell::sameMenuText(item.text, a.text)) return item.command;
   return 0;
 }
 

@@ -27,6 +27,9 @@
 namespace platform::fs {
 class FileSystem;
 }
+namespace platform::display {
+class Display;
+}
 
 namespace host {
 
@@ -40,6 +43,9 @@ class SimpleWindowSystem : public WindowSystem {
   ~SimpleWindowSystem() override;
 
   void setHost(HostApp* app) { app_ = app; }
+  // The screen on the host: shown and asked for input by the message loop, and
+  // read by screenshots.
+  void setDisplay(platform::display::Display* display) { display_ = display; }
   // The device file system, for the launcher's deletions.
   void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
   // Creates the main window (WM_CREATE reaches the host) and gives it the focus.
@@ -106,6 +112,7 @@ class SimpleWindowSystem : public WindowSystem {
 
  private:
   class ScriptDevice;
+  class DisplayInput;
   enum class Kind { main, console, menuBar, listView };
   struct Window {
     Kind kind = Kind::main;
@@ -142,7 +149,7 @@ class SimpleWindowSystem : public WindowSystem {
                                              const platform::automation::ModalAnswer& fallback);
   // Pen input at a screen point: queued, then given to the window under it.
   void pen(UINT msg, int x, int y);
-  void routePen(UINT msg, int x, int y);
+  void routePen(UINT msg, int x, int y, bool doubleTap = false);
   bool pickMenu(const std::vector<std::u16string>& path);
   void flush();
   bool onHostThread() const { return std::this_thread::get_id() == hostThread_; }
@@ -152,6 +159,7 @@ class SimpleWindowSystem : public WindowSystem {
   InstanceRegistry* registry_;
   HostApp* app_ = nullptr;
   platform::fs::FileSystem* files_ = nullptr;
+  platform::display::Display* display_ = nullptr;
   std::thread::id hostThread_;
   std::unique_ptr<ScriptDevice> device_;
 

@@ -45,7 +45,7 @@ TEST(Settings, DefaultsFollowTheEnvironment) {
 }
 
 TEST(Settings, OptionsOverrideAndTheRestIsThePathJoinedWithSpaces) {
-  auto r = parseCommandLine({"--root=/dev1", "--screen=320x240x8", "--zoom=1", "--script=-", "--headless",
+  auto r = parseCommandLine({"--root=/dev1", "--screen=320x240x24", "--zoom=1", "--script=-", "--headless",
                              "--serial=COM2:=/dev/pts/4", "/my", "apps/Hello", "World.app", "--zoom=9"},
                             envOf({{"VELMARC_ROOT", "/env"}, {"DISPLAY", ":0"}}));
   ASSERT_EQ(r.error, "");
@@ -53,7 +53,7 @@ TEST(Settings, OptionsOverrideAndTheRestIsThePathJoinedWithSpaces) {
   EXPECT_EQ(s.root, "/dev1");
   EXPECT_EQ(s.screenWidth, 320);
   EXPECT_EQ(s.screenHeight, 240);
-  EXPECT_EQ(s.screenBpp, 8);
+  EXPECT_EQ(s.screenBpp, 24);
   EXPECT_EQ(s.zoom, 1);
   EXPECT_EQ(s.script, "-");
   EXPECT_TRUE(s.headless);
