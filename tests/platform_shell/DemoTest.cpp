@@ -1,0 +1,110 @@
+// platform-demo as a person or a pipeline runs it: headless with a script, and in
+// an SDL2 window on a virtual X server.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int exitCode = -1;
+  std::string err;
+};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  unsigned pixel(int x, int y) const {
+    const unsigned char* p = &rgb[size_t(y * width + x) * 3];
+    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+  }
+};
+
+struct DemoTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("velmarc-demo-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Run run(const std::string& script, const std::string& prefix, const std::string& options) {
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = "cd '" + dir.string() + "' && env -u VELMARC_HEADLESS " + prefix + " '" PLATFORM_DEMO "' " +
+                      options + " --script=script.txt 2> err.txt > out.txt";
+    Run r;
+    int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(dir / "err.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    return r;
+  }
+
+  std::optional<Image> load(const std::string& name) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load((dir / name).string().c_str(), &img.width, &img.height, &channels, 3);
+    if (!data) return std::nullopt;
+    img.rgb.assign(data, data + size_t(img.width * img.height * 3));
+    stbi_image_free(data);
+    return img;
+  }
+};
+
+bool near(unsigned a, unsigned b) {
+  for (int shift : {0, 8, 16}) {
+    int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d > 8 || d < -8) return false;
+  }
+  return true;
+}
+
+constexpr unsigned kTaskBar = 0x002870;  // RGB(0, 40, 112)
+constexpr unsigned kMenuBar = 0xD4D0C8;  // RGB(212, 208, 200)
+
+void expectShell(const Image& img) {
+  ASSERT_EQ(img.width, 240);
+  ASSERT_EQ(img.height, 320);
+  EXPECT_TRUE(near(img.pixel(100, 3), kTaskBar));
+  EXPECT_TRUE(near(img.pixel(150, 318), kMenuBar));
+  // The edit box: a dark border inside the white window, white inside it.
+  bool border = false;
+  for (int x = 0; x < 30 && !border; ++x) border = img.pixel(x, 150) != 0xFFFFFF && !near(img.pixel(x, 150), kTaskBar);
+  EXPECT_TRUE(border);
+  EXPECT_EQ(img.pixel(120, 200), 0xFFFFFFu);
+}
+
+TEST_F(DemoTest, HeadlessScreenshotShowsTheShell) {
+  Run r = run("idle\nscreenshot out.png\n", "", "--headless");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto img = load("out.png");
+  ASSERT_TRUE(img);
+  expectShell(*img);
+}
+
+TEST_F(DemoTest, MenuOpensAMessageBoxThatTheScriptAnswers) {
+  Run r = run("menu File>Hello\nanswer Cancel\nidle\n", "", "--headless");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("msgbox \"Platform demo\": Hello from the device.\\nTap OK.\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("msgbox -> Cancel\n"), std::string::npos) << r.err;
+}
+
+TEST_F(DemoTest, RunsInAnSdlWindowUnderXvfb) {
+  if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  Run r = run("idle\nscreenshot out.png\nclose\n", "xvfb-run -a -s '-screen 0 640x800x24'", "--zoom=2");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
+  auto img = load("out.png");
+  ASSERT_TRUE(img);
+  expectShell(*img);
+}
+
+}  // namespace
