@@ -251,3 +251,25 @@ TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
   pid_t pid = std::stoi(slurp(dir_ + "/pid"));
   kill(pid, SIGTERM);
 }
+
+TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  std::ofstream(dir_ + "/script") << "idle\nscreenshot " << dir_ << "/shot.png\nclose\n";
+  std::string cmd = "timeout 60 xvfb-run -a " + std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" +
+                    dir_ + "/script' '" + fixture("console") + "' >'" + dir_ + "/out' 2>'" + dir_ + "/err' </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(slurp(dir_ + "/err"), "");  // no fall-back to headless
+  EXPECT_EQ(slurp(dir_ + "/out"), "one two\nx\ny \u00fc\u20ac\n");
+  // A PNG of the device screen: 240 by 320.
+  std::string png = slurp(dir_ + "/shot.png");
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 240u);
+  EXPECT_EQ(be32(20), 320u);
+}
