@@ -63,21 +63,16 @@ struct Recorder {
   }
 };
 
-// A message box stand-in with a real modal loop on the calling thread: its window
-// ends the loop when a WM_COMMAND arrives, as a button would.
-int modalBox(std::u16string caption, UINT style) {
+// A modal UI stand-in with a real modal loop on the calling thread: its window ends
+// the loop when a WM_COMMAND arrives, as a button or a menu item would.
+int modalBox(ModalRequest r) {
   ui::WNDCLASSW wc;
   wc.lpfnWndProc = ui::DefWindowProcW;
   wc.lpszClassName = u"TestBox";
   ui::RegisterClassW(&wc);
-  HWND box = ui::CreateWindowExW(0, u"TestBox", caption.c_str(), ui::WS_POPUP | ui::WS_VISIBLE, 20, 100, 200, 80, 0,
-                                 0, 0, 0);
-  ModalRequest r;
-  r.kind = ModalKind::messageBox;
+  HWND box = ui::CreateWindowExW(0, u"TestBox", r.caption.c_str(), ui::WS_POPUP | ui::WS_VISIBLE, 20, 100, 200, 80,
+                                 0, 0, 0, 0);
   r.window = box;
-  r.caption = caption;
-  r.text = u"Sure?";
-  r.style = style;
   r.finish = [box](const ModalAnswer& a) { ui::PostMessageW(box, ui::WM_COMMAND, WPARAM(a.button), 0); };
   ModalAnswer answer = runModalWithHooks(r, [&] {
     ui::MSG m;
@@ -159,22 +154,31 @@ TEST_F(UiDeviceTest, ScriptInputReachesWindowsAndScreenshotIsWritten) {
   EXPECT_EQ((header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23]), 320);
 }
 
-// The applet thread opens a box; the script answers it from its own thread while the
-// host thread keeps answering the applet thread's sends.
-TEST_F(UiDeviceTest, ScriptAnswersABoxOfAnotherThreadWhileTheHostWorks) {
+// The applet thread opens a box and a pop-up menu; the script answers them from its
+// own thread while the host thread keeps answering the applet thread's sends.
+TEST_F(UiDeviceTest, ScriptAnswersModalsOfAnotherThreadWhileTheHostWorks) {
   activity.appletStarted();
   std::atomic<bool> done{false};
   std::vector<std::string> lines;
-  int answer = 0;
+  int answer = 0, chosen = 0;
   LRESULT sent = 0;
   {
-    Session session({writeScript("idle\nanswer No\n"), true, {}}, activity);
+    Session session({writeScript("idle\nanswer No\nidle\nmenu Exit\n"), true, {}}, activity);
     session.setMainWindow(app);
     ASSERT_TRUE(session.start());  // before the applet thread, as the host does
     std::thread applet([&] {
       sent = ui::SendMessageW(app, ui::WM_USER + 7, 0, 0);
-      answer = modalBox(u"Delete", 4 /* MB_YESNO */);
+      ModalRequest box;
+      box.kind = ModalKind::messageBox;
+      box.caption = u"Delete";
+      box.text = u"Sure?";
+      box.style = 4;  // MB_YESNO
+      answer = modalBox(box);
       sent += ui::SendMessageW(app, ui::WM_USER + 7, 0, 0);
+      ModalRequest popup;
+      popup.kind = ModalKind::popupMenu;
+      popup.items = {{u"Open", 1}, {u"", 0}, {u"Exit", 99}};
+      chosen = modalBox(popup);
       activity.appletEnded();
     });
     std::thread watcher([&] {
@@ -192,6 +196,7 @@ TEST_F(UiDeviceTest, ScriptAnswersABoxOfAnotherThreadWhileTheHostWorks) {
     watcher.join();
   }
   EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(chosen, 99);
   EXPECT_EQ(sent, 84);
   EXPECT_EQ(Recorder::log, (std::vector<std::string>{"sent", "sent", "close"}));
 }
