@@ -232,6 +232,8 @@ bool Machine::dispatch() {
 #undef VM_LABEL_OWN
 #undef VM_LABEL_OP
 #undef VM_LABEL_CMP
+// A computed goto leaves a scope without running destructors: handlers keep
+// objects that have one in an inner block that ends before VM_NEXT.
 #define VM_CASE(name) L_##name:
 #define VM_NEXT()                                                         \
   do {                                                                    \
@@ -285,9 +287,7 @@ bool Machine::dispatch() {
         show(u"missing string resource");
         VM_FAIL();
       }
-      Value v;
-      v.setString(text);
-      st.push(std::move(v));
+      st.pushNew().setString(text);
       VM_NEXT();
     }
     VM_CASE(ToInt) {
@@ -319,13 +319,15 @@ bool Machine::dispatch() {
     }
     VM_CASE(Save) {
       VM_NEED(2);
-      Value v = std::move(VM_TOP);
-      st.pop();
-      Value* t = target(uint32_t(VM_TOP.asInt()));
-      if (!t) VM_FAIL();
-      if (v.type() != t->type()) convert(v, t->type());
-      *t = v;
-      VM_TOP = std::move(v);
+      {
+        Value v = std::move(VM_TOP);
+        st.pop();
+        Value* t = target(uint32_t(VM_TOP.asInt()));
+        if (!t) VM_FAIL();
+        if (v.type() != t->type()) convert(v, t->type());
+        *t = v;
+        VM_TOP = std::move(v);
+      }
       VM_NEXT();
     }
     VM_CASE(IncA)
@@ -338,10 +340,12 @@ bool Machine::dispatch() {
       bool increment = in->handler == hIncA || in->handler == hIncB;
       bool leaveNew = in->handler == hIncA || in->handler == hDecA;
       VM_TOP = *t;
-      Value next = VM_TOP;
-      stepValue(next, increment, messages_);
-      if (leaveNew) VM_TOP = next;
-      *t = next;  // the store's result is not looked at
+      {
+        Value next = VM_TOP;
+        stepValue(next, increment, messages_);
+        if (leaveNew) VM_TOP = next;
+        *t = next;  // the store's result is not looked at
+      }
       VM_NEXT();
     }
 
@@ -506,9 +510,11 @@ bool Machine::dispatch() {
       VM_NEED(2);
       Value& y = st[st.size() - 1];
       Value& x = st[st.size() - 2];
-      Value keep = y;
-      y = x;
-      x = keep;
+      {
+        Value keep = y;
+        y = x;
+        x = keep;
+      }
       VM_NEXT();
     }
     VM_CASE(WordPFP) {
@@ -530,8 +536,10 @@ bool Machine::dispatch() {
     }
     VM_CASE(DupTop) {
       VM_NEED(1);
-      Value x = VM_TOP;
-      for (int32_t i = 0; i < in->word; ++i) pushValue(x);
+      {
+        Value x = VM_TOP;
+        for (int32_t i = 0; i < in->word; ++i) pushValue(x);
+      }
       VM_NEXT();
     }
     VM_CASE(DupTopBlock) {
