@@ -1,0 +1,66 @@
+// Small pieces that several built-in controls share: per-window state, notifying the
+// parent, fonts, colours and line metrics.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/ui/WindowSystem.h"
+
+namespace platform::ui::controls {
+
+// State of one control per window. A control's procedure runs on its window's thread
+// only, so the state itself needs no lock; the table does.
+template <class T>
+class PerWindow {
+ public:
+  T* find(HWND hwnd) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = items_.find(hwnd);
+    return it == items_.end() ? nullptr : it->second.get();
+  }
+  T* create(HWND hwnd, std::unique_ptr<T> item) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    T* raw = item.get();
+    items_[hwnd] = std::move(item);
+    return raw;
+  }
+  void erase(HWND hwnd) {
+    std::unique_ptr<T> gone;
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = items_.find(hwnd);
+    if (it == items_.end()) return;
+    gone = std::move(it->second);
+    items_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<HWND, std::unique_ptr<T>> items_;
+};
+
+// WM_COMMAND with the control's id and the code, to the control's parent.
+void notifyParent(HWND control, WORD code);
+
+// The font a control draws with: the one given by WM_SETFONT, else the system font.
+HFONT controlFont(HFONT chosen);
+
+// Height of a text line and, through `measure`, widths of text in the control's
+// font; without a drawing context a fixed cell of 6 by 13 pixels stands in.
+struct TextMetrics {
+  int lineHeight = 13;
+  std::function<int(std::u16string_view)> width;
+  // How many characters of the text fit within `extent` pixels, to the nearest edge.
+  size_t fit(std::u16string_view text, int extent) const;
+};
+TextMetrics textMetrics(HWND hwnd, HFONT font);
+
+// The brush that the parent chooses for the control (WM_CTLCOLOR...), or `fallback`.
+HBRUSH parentBrush(HWND control, HDC hdc, UINT ctlColorMessage, HBRUSH fallback);
+
+// A one-pixel frame around the whole window, for WS_BORDER.
+void paintBorder(HWND hwnd);
+
+}  // namespace platform::ui::controls

@@ -1,0 +1,193 @@
+#include "platform/ui/controls/EditModel.h"
+
+#include <algorithm>
+
+#include "platform/ui/ControlConstants.h"
+
+namespace platform::ui::controls {
+
+bool EditModel::multiLine() const { return style_ & ES_MULTILINE; }
+bool EditModel::readOnly() const { return style_ & ES_READONLY; }
+
+void EditModel::setText(std::u16string_view text) {
+  text_ = text;
+  if (!multiLine()) text_ = text_.substr(0, std::min(text_.find(u'\r'), text_.find(u'\n')));
+  anchor_ = caret_ = 0;
+  firstVisible_ = 0;
+  modified_ = false;
+}
+
+void EditModel::collapse(size_t at) { anchor_ = caret_ = std::min(at, text_.size()); }
+
+void EditModel::setSel(int32_t start, int32_t end) {
+  if (start == -1) {
+    collapse(caret_);
+    return;
+  }
+  auto cut = [&](int32_t v) { return v < 0 ? text_.size() : std::min(size_t(v), text_.size()); };
+  anchor_ = cut(start);
+  caret_ = cut(end);
+}
+
+bool EditModel::replaceSel(std::u16string_view text) {
+  if (!multiLine()) text = text.substr(0, std::min(text.find(u'\r'), text.find(u'\n')));
+  size_t start = selStart(), end = selEnd();
+  size_t kept = text_.size() - (end - start);
+  size_t room = limit_ > kept ? limit_ - kept : 0;
+  bool fits = text.size() <= room;
+  if (!fits) text = text.substr(0, room);
+  text_.replace(start, end - start, text);
+  collapse(start + text.size());
+  modified_ = true;
+  return fits;
+}
+
+EditModel::Typed EditModel::type(char16_t ch) {
+  if (readOnly()) return Typed::ignored;
+  if (ch == 8) {  // backspace
+    if (selStart() == selEnd()) {
+      if (caret_ == 0) return Typed::ignored;
+      size_t from = caret_ - 1;
+      if (from > 0 && text_[from] == u'\n' && text_[from - 1] == u'\r') --from;
+      anchor_ = from;
+    }
+    replaceSel({});
+    return Typed::changed;
+  }
+  std::u16string insert;
+  if (ch == u'\r' || ch == u'\n') {
+    if (!multiLine()) return Typed::ignored;
+    insert = u"\r\n";
+  } else if (ch == u'\t') {
+    if (!multiLine()) return Typed::ignored;
+    insert = u"\t";
+  } else if (ch < 0x20) {
+    return Typed::ignored;
+  } else {
+    if ((style_ & ES_NUMBER) && (ch < u'0' || ch > u'9')) return Typed::ignored;
+    if ((style_ & ES_UPPERCASE) && ch >= u'a' && ch <= u'z') ch = char16_t(ch - 32);
+    if ((style_ & ES_LOWERCASE) && ch >= u'A' && ch <= u'Z') ch = char16_t(ch + 32);
+    insert = std::u16string(1, ch);
+  }
+  // A character that does not fit changes nothing.
+  if (text_.size() - (selEnd() - selStart()) + insert.size() > limit_) return Typed::full;
+  replaceSel(insert);
+  return Typed::changed;
+}
+
+bool EditModel::deleteForward() {
+  if (readOnly()) return false;
+  if (selStart() == selEnd()) {
+    if (caret_ >= text_.size()) return false;
+    size_t to = caret_ + 1;
+    if (text_[caret_] == u'\r' && to < text_.size() && text_[to] == u'\n') ++to;
+    anchor_ = to;
+  }
+  replaceSel({});
+  return true;
+}
+
+size_t EditModel::lineEnd(size_t start) const {
+  size_t i = start;
+  while (i < text_.size() && text_[i] != u'\n' && !(text_[i] == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n'))
+    ++i;
+  return i;
+}
+
+size_t EditModel::nextLineStart(size_t start) const {
+  size_t end = lineEnd(start);
+  if (end >= text_.size()) return std::u16string::npos;
+  return text_[end] == u'\r' ? end + 2 : end + 1;
+}
+
+size_t EditModel::lineCount() const {
+  size_t n = 1;
+  for (size_t at = 0; (at = nextLineStart(at)) != std::u16string::npos;) ++n;
+  return n;
+}
+
+int32_t EditModel::lineIndex(int32_t line) const {
+  if (line < 0) line = int32_t(lineFromChar(caret_));
+  size_t at = 0;
+  for (int32_t i = 0; i < line; ++i) {
+    at = nextLineStart(at);
+    if (at == std::u16string::npos) return -1;
+  }
+  return int32_t(at);
+}
+
+size_t EditModel::lineFromChar(size_t index) const {
+  size_t line = 0;
+  for (size_t at = 0; (at = nextLineStart(at)) != std::u16string::npos && at <= index;) ++line;
+  return line;
+}
+
+size_t EditModel::lineLength(size_t index) const {
+  int32_t start = lineIndex(int32_t(lineFromChar(index)));
+  return start < 0 ? 0 : lineEnd(size_t(start)) - size_t(start);
+}
+
+std::u16string_view EditModel::line(size_t n) const {
+  int32_t start = lineIndex(int32_t(n));
+  if (start < 0) return {};
+  return std::u16string_view(text_).substr(size_t(start), lineEnd(size_t(start)) - size_t(start));
+}
+
+void EditModel::move(Move m, bool extend) {
+  size_t to = caret_;
+  size_t lineNo = lineFromChar(caret_);
+  size_t start = size_t(lineIndex(int32_t(lineNo)));
+  switch (m) {
+    case Move::left:
+      if (!extend && selStart() != selEnd()) {
+        to = selStart();
+        break;
+      }
+      if (to > 0) to -= (to >= 2 && text_[to - 1] == u'\n' && text_[to - 2] == u'\r') ? 2 : 1;
+      break;
+    case Move::right:
+      if (!extend && selStart() != selEnd()) {
+        to = selEnd();
+        break;
+      }
+      if (to < text_.size()) to += (text_[to] == u'\r' && to + 1 < text_.size() && text_[to + 1] == u'\n') ? 2 : 1;
+      break;
+    case Move::home:
+      to = start;
+      break;
+    case Move::end:
+      to = lineEnd(start);
+      break;
+    case Move::up:
+    case Move::down: {
+      if (m == Move::up && lineNo == 0) break;
+      int32_t other = lineIndex(int32_t(m == Move::up ? lineNo - 1 : lineNo + 1));
+      if (other < 0) break;
+      to = std::min(size_t(other) + (caret_ - start), lineEnd(size_t(other)));
+      break;
+    }
+    case Move::textStart:
+      to = 0;
+      break;
+    case Move::textEnd:
+      to = text_.size();
+      break;
+  }
+  caret_ = to;
+  if (!extend) anchor_ = to;
+}
+
+void EditModel::scrollLines(int32_t delta) {
+  int64_t first = int64_t(firstVisible_) + delta;
+  int64_t last = int64_t(lineCount()) - 1;
+  firstVisible_ = size_t(std::clamp<int64_t>(first, 0, std::max<int64_t>(last, 0)));
+}
+
+void EditModel::scrollToCaret(size_t visibleLines) {
+  if (visibleLines == 0) visibleLines = 1;
+  size_t line = lineFromChar(caret_);
+  if (line < firstVisible_) firstVisible_ = line;
+  else if (line >= firstVisible_ + visibleLines) firstVisible_ = line - visibleLines + 1;
+}
+
+}  // namespace platform::ui::controls
