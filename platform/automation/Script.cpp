@@ -240,6 +240,7 @@ const char* buttonName(int button) {
 
 Script parseScript(std::string_view utf8) {
   Script script;
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);  // editors may start with a byte order mark
   int lineNo = 0;
   size_t pos = 0;
   while (pos < utf8.size()) {

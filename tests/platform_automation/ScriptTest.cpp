@@ -9,7 +9,7 @@ namespace {
 
 TEST(Script, ParsesEveryCommand) {
   auto s = parseScript(
-      "# a comment\n"
+      "\xEF\xBB\xBF# a comment after a byte order mark\n"
       "tap 10 20\n"
       "  down 1 2   # pen down\n"
       "move -3 4\n"
