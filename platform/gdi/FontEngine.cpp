@@ -19,6 +19,7 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr double kMaxEm = 1024;  // larger requests are drawn at this size
 constexpr size_t kMaxFonts = 32;
 constexpr size_t kMaxGlyphs = 4096;
+constexpr size_t kMaxGlyphBytes = size_t(32) << 20;  // per font; huge sizes keep few glyphs
 
 FT_Library library() {
   static FT_Library lib = [] {
@@ -147,7 +148,10 @@ RealFont::~RealFont() {
 RealFont::Glyph& RealFont::entry(char32_t c) {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end()) return it->second;
-  if (glyphs_.size() >= kMaxGlyphs) glyphs_.clear();
+  if (glyphs_.size() >= kMaxGlyphs || glyphBytes_ >= kMaxGlyphBytes) {
+    glyphs_.clear();
+    glyphBytes_ = 0;
+  }
   Glyph& g = glyphs_[c];
   FT_Face face = static_cast<FT_Face>(face_);
   FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
@@ -188,6 +192,7 @@ void RealFont::render(Glyph& g, char32_t c) {
   img.width = int(bm.width);
   img.height = int(bm.rows);
   img.alpha.resize(size_t(img.width) * img.height);
+  glyphBytes_ += img.alpha.size();
   for (int y = 0; y < img.height; ++y)
     std::memcpy(&img.alpha[size_t(y) * img.width], bm.buffer + std::ptrdiff_t(y) * bm.pitch, size_t(img.width));
 }

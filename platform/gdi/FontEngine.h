@@ -53,6 +53,7 @@ class RealFont {
   bool underline_ = false, strikeOut_ = false;
   int underlineOffset_ = 1, strikeOffset_ = -3, lineThickness_ = 1;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  size_t glyphBytes_ = 0;  // coverage bytes held by the cache
 };
 
 // A font for the description; nullptr when no font file can be read.

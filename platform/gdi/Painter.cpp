@@ -143,8 +143,8 @@ void Painter::stamp(int x, int y, int width, uint32_t raw, int rop2) {
     plot(x, y, raw, rop2);
     return;
   }
-  int before = (width - 1) / 2;
-  fillRect({x - before, y - before, x - before + width, y - before + width}, raw, rop2);
+  int64_t left = int64_t(x) - (width - 1) / 2, top = int64_t(y) - (width - 1) / 2;
+  fillRect({toTarget(left), toTarget(top), toTarget(left + width), toTarget(top + width)}, raw, rop2);
 }
 
 void Painter::strokeLine(POINT a, POINT b, const LOGPEN& pen, int rop2, int& dashPosition) {
@@ -187,7 +187,8 @@ void Painter::strokeLine(POINT a, POINT b, const LOGPEN& pen, int rop2, int& das
     // Minor coordinate rounded to the nearest pixel, halves away from the start.
     __int128 num = __int128(2) * i * std::llabs(minorDelta) + steps;
     int64_t minor = minorStart + (minorDelta < 0 ? -1 : 1) * int64_t(num / (__int128(2) * steps));
-    int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
+    int x = int(std::clamp<int64_t>(xMajor ? major : minor, INT32_MIN, INT32_MAX));
+    int y = int(std::clamp<int64_t>(xMajor ? minor : major, INT32_MIN, INT32_MAX));
     stamp(x, y, width, raw, rop2);
   }
   dashPosition += int(steps % 1000000);
