@@ -1,0 +1,263 @@
+// The EDIT control: its editing rules, and the message protocol that the console and
+// applets use.
+#include "UiTestSupport.h"
+
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/EditModel.h"
+#include "platform/threads/Thread.h"
+
+#include <atomic>
+#include <thread>
+
+namespace uitest {
+namespace {
+
+using controls::EditModel;
+using Typed = EditModel::Typed;
+
+TEST(EditModel, SetSelCutsToTheTextAndMinusOneKeepsTheCaret) {
+  struct Case {
+    int32_t start, end;
+    size_t anchor, caret;
+  } cases[] = {{0, -1, 0, 5}, {2, 4, 2, 4}, {4, 2, 4, 2}, {10, 20, 5, 5}, {-1, 3, 2, 2}};
+  for (const Case& c : cases) {
+    EditModel m(ES_MULTILINE);
+    m.setText(u"hello");
+    m.setSel(4, 2);  // caret at 2, for the -1 case
+    m.setSel(c.start, c.end);
+    EXPECT_EQ(m.anchor(), c.anchor) << c.start << "," << c.end;
+    EXPECT_EQ(m.caret(), c.caret) << c.start << "," << c.end;
+  }
+}
+
+TEST(EditModel, ReplaceSelHonoursTheLimitAndSingleLineCutsAtTheBreak) {
+  EditModel m(ES_MULTILINE);
+  EXPECT_EQ(m.limit(), EditModel::kDefaultLimit);
+  m.setLimit(5);
+  m.setText(u"abc");
+  m.setSel(-1, -1);
+  m.setSel(3, 3);
+  EXPECT_FALSE(m.replaceSel(u"defg"));
+  EXPECT_EQ(m.text(), u"abcde");
+  EXPECT_EQ(m.caret(), 5u);
+  m.setSel(0, 1);
+  EXPECT_TRUE(m.replaceSel(u"X"));  // replacing keeps the length within the limit
+  EXPECT_EQ(m.text(), u"Xbcde");
+  m.setLimit(0);
+  EXPECT_EQ(m.limit(), EditModel::kMaxLimit);
+
+  EditModel single(0);
+  single.replaceSel(u"one\r\ntwo");
+  EXPECT_EQ(single.text(), u"one");
+}
+
+TEST(EditModel, TypingFollowsTheStyles) {
+  struct Case {
+    DWORD style;
+    const char16_t* before;
+    char16_t ch;
+    Typed result;
+    const char16_t* after;
+  } cases[] = {
+      {0, u"ab", u'c', Typed::changed, u"abc"},
+      {0, u"ab", u'\r', Typed::ignored, u"ab"},
+      {ES_MULTILINE, u"ab", u'\r', Typed::changed, u"ab\r\n"},
+      {ES_MULTILINE, u"ab\r\n", 8, Typed::changed, u"ab"},  // backspace takes the whole break
+      {0, u"", 8, Typed::ignored, u""},
+      {0, u"ab", u'\t', Typed::ignored, u"ab"},
+      {ES_NUMBER, u"1", u'a', Typed::ignored, u"1"},
+      {ES_NUMBER, u"1", u'2', Typed::changed, u"12"},
+      {ES_UPPERCASE, u"", u'q', Typed::changed, u"Q"},
+      {ES_LOWERCASE, u"", u'Q', Typed::changed, u"q"},
+      {ES_READONLY, u"ab", u'c', Typed::ignored, u"ab"},
+      {0, u"ab", 3, Typed::ignored, u"ab"},  // control characters
+  };
+  for (const Case& c : cases) {
+    EditModel m(c.style);
+    m.setText(c.before);
+    m.setSel(0, -1);
+    m.setSel(-1, -1);
+    m.move(EditModel::Move::textEnd, false);
+    EXPECT_EQ(m.type(c.ch), c.result) << int(c.ch);
+    EXPECT_EQ(m.text(), c.after) << int(c.ch);
+  }
+  EditModel full(0);
+  full.setLimit(2);
+  full.setText(u"ab");
+  full.move(EditModel::Move::textEnd, false);
+  EXPECT_EQ(full.type(u'c'), Typed::full);
+  EXPECT_EQ(full.text(), u"ab");
+}
+
+TEST(EditModel, LinesAndCaretMoves) {
+  EditModel m(ES_MULTILINE);
+  m.setText(u"ab\r\ncde\nf");
+  EXPECT_EQ(m.lineCount(), 3u);
+  EXPECT_EQ(m.lineIndex(1), 4);
+  EXPECT_EQ(m.lineIndex(2), 8);
+  EXPECT_EQ(m.lineIndex(3), -1);
+  EXPECT_EQ(m.lineFromChar(5), 1u);
+  EXPECT_EQ(m.lineLength(5), 3u);
+  EXPECT_EQ(m.line(2), u"f");
+  using Move = EditModel::Move;
+  m.setSel(6, 6);  // "cd|e"
+  m.move(Move::up, false);
+  EXPECT_EQ(m.caret(), 2u);  // the first line is shorter: its end
+  m.move(Move::right, false);
+  EXPECT_EQ(m.caret(), 4u);  // over the whole break
+  m.move(Move::left, true);
+  EXPECT_EQ(m.selStart(), 2u);
+  EXPECT_EQ(m.selEnd(), 4u);
+  m.move(Move::down, false);
+  m.move(Move::end, false);
+  EXPECT_EQ(m.caret(), 7u);
+  m.scrollLines(10);
+  EXPECT_EQ(m.firstVisibleLine(), 2u);
+  m.scrollToCaret(1);
+  EXPECT_EQ(m.firstVisibleLine(), 1u);
+}
+
+class EditTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    controls::registerControlClasses();
+    main = top();
+    pump();
+    rec.take();
+  }
+  HWND edit(DWORD style, const char16_t* text = u"", int id = 2) {
+    HWND e = CreateWindowExW(0, u"edit", text, WS_CHILD | WS_VISIBLE | style, 0, 33, 240, 201, main, HMENU(id), 0, 0);
+    pump();
+    return e;
+  }
+  // The notification codes that the main window received from edits.
+  std::vector<WORD> notifications() {
+    std::vector<WORD> out;
+    for (const Logged& l : rec.take())
+      if (l.msg == WM_COMMAND && l.hwnd == main) out.push_back(HIWORD(l.wParam));
+    return out;
+  }
+  LRESULT send(HWND e, UINT msg, WPARAM w, std::u16string_view text) {
+    PointerParam p(text);
+    return SendMessageW(e, msg, w, p.value());
+  }
+  HWND main = 0;
+};
+
+// The console: a read-only multi-line edit that text is appended to with EM_SETSEL
+// (-1, -1) and EM_REPLACESEL, and emptied with WM_SETTEXT.
+TEST_F(EditTest, ConsoleAppendingAndClearing) {
+  HWND console = edit(0x40B009C4 & ~WS_VISIBLE);
+  rec.take();
+  auto append = [&](std::u16string_view t) {
+    SendMessageW(console, EM_SETSEL, WPARAM(-1), -1);
+    send(console, EM_REPLACESEL, 0, t);
+  };
+  append(u"Hello");
+  append(u"\r\n");
+  append(u"");
+  append(u"World");
+  EXPECT_EQ(windowText(console), u"Hello\r\nWorld");
+  EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
+  SendMessageW(console, WM_CHAR, u'x', 0);  // the user cannot type into it
+  EXPECT_EQ(windowText(console), u"Hello\r\nWorld");
+  EXPECT_EQ(notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE,
+                                                EN_UPDATE, EN_CHANGE}));
+  SendMessageW(console, WM_SETTEXT, 0, 0);
+  EXPECT_EQ(windowText(console), u"");
+  append(u"again");
+  EXPECT_EQ(windowText(console), u"again");
+}
+
+TEST_F(EditTest, TextBeyondTheDefaultLimitIsNotAdded) {
+  HWND console = edit(ES_MULTILINE | ES_READONLY);
+  EXPECT_EQ(SendMessageW(console, EM_GETLIMITTEXT, 0, 0), 30000);
+  std::u16string block(29990, u'a');
+  send(console, EM_REPLACESEL, 0, block);
+  rec.take();
+  SendMessageW(console, EM_SETSEL, WPARAM(-1), -1);
+  send(console, EM_REPLACESEL, 0, u"0123456789abc");
+  EXPECT_EQ(GetWindowTextLengthW(console), 30000);
+  EXPECT_EQ(windowText(console).substr(29990), u"0123456789");
+  EXPECT_EQ(notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_MAXTEXT}));
+  SendMessageW(console, EM_SETLIMITTEXT, 5, 0);
+  EXPECT_EQ(SendMessageW(console, EM_GETLIMITTEXT, 0, 0), 5);
+}
+
+TEST_F(EditTest, TypingThroughInputWithTheFocus) {
+  HWND e = edit(0, u"", 7);
+  input::penDown(10, 40);  // a tap gives it the focus
+  input::penUp(10, 40);
+  pump();
+  EXPECT_EQ(GetFocus(), e);
+  for (char16_t c : std::u16string(u"h\u00e9llo")) input::character(c);
+  keybd_event(VK_BACK, 0, 0, 0);  // translated into a backspace character
+  keybd_event(VK_BACK, 0, KEYEVENTF_KEYUP, 0);
+  pump();
+  EXPECT_EQ(windowText(e), u"h\u00e9ll");
+  keybd_event(VK_HOME, 0, 0, 0);
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  keybd_event(VK_RIGHT, 0, 0, 0);
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  pump();
+  DWORD start = 9, end = 9;
+  PointerParam ps(&start), pe(&end);
+  LRESULT r = SendMessageW(e, EM_GETSEL, ps.wparam(), pe.value());
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 1u);
+  EXPECT_EQ(r, LRESULT(MAKELONG(0, 1)));
+  input::character(u'H');
+  pump();
+  EXPECT_EQ(windowText(e), u"H\u00e9ll");
+  EXPECT_TRUE(SendMessageW(e, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(EditTest, TapPlacesTheCaretAndSetTextPutsItAtTheStart) {
+  HWND e = edit(0, u"hello");
+  // Without a drawing context characters are 6 pixels wide, after a 1-pixel margin.
+  input::penDown(13, 40);
+  input::penUp(13, 40);
+  pump();
+  EXPECT_EQ(LOWORD(uint32_t(SendMessageW(e, EM_GETSEL, 0, 0))), 2);
+  SetWindowTextW(e, u"other");
+  EXPECT_EQ(SendMessageW(e, EM_GETSEL, 0, 0), 0);
+}
+
+TEST_F(EditTest, LineQueriesAndGetLine) {
+  HWND e = edit(ES_MULTILINE, u"first\r\nsecond");
+  EXPECT_EQ(SendMessageW(e, EM_LINEINDEX, 1, 0), 7);
+  EXPECT_EQ(SendMessageW(e, EM_LINELENGTH, 8, 0), 6);
+  EXPECT_EQ(SendMessageW(e, EM_LINEFROMCHAR, 8, 0), 1);
+  char16_t buffer[4] = {3, 0, 0, 0};  // room for three characters
+  PointerParam p(buffer, 4);
+  EXPECT_EQ(SendMessageW(e, EM_GETLINE, 1, p.value()), 3);
+  EXPECT_EQ(std::u16string(buffer, 3), u"sec");
+  EXPECT_EQ(SendMessageW(e, EM_GETLINE, 5, p.value()), 0);
+  EXPECT_EQ(SendMessageW(e, EM_GETLINE, 1, 0x1234), 0);  // no buffer
+  EXPECT_EQ(SendMessageW(e, EM_LINESCROLL, 0, 1), 1);
+  EXPECT_EQ(SendMessageW(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+}
+
+TEST_F(EditTest, AppendingFromAnotherThreadAsTheAppletDoes) {
+  HWND console = edit(ES_MULTILINE | ES_READONLY);
+  std::atomic<bool> done{false};
+  std::thread applet([&] {
+    for (int i = 0; i < 50; ++i) {
+      SendMessageW(console, EM_SETSEL, WPARAM(-1), -1);
+      PointerParam p(u"x");
+      SendMessageW(console, EM_REPLACESEL, 0, p.value());
+    }
+    done = true;
+  });
+  MSG m;
+  while (!done) {
+    while (PeekMessageW(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    threads::Sleep(0);
+  }
+  applet.join();
+  EXPECT_EQ(windowText(console), std::u16string(50, u'x'));
+}
+
+}  // namespace
+}  // namespace uitest
