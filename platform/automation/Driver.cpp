@@ -136,7 +136,7 @@ bool Driver::closeWhenEnded(int ms) {
   // In slices, so that stop() ends the wait.
   for (int waited = 0; !activity_.waitEnded(100); waited += 100)
     if (stopped_ || (ms >= 0 && waited >= ms)) return false;
-  device_.close();
+  close();
   return true;
 }
 
