@@ -20,7 +20,12 @@ namespace {
 
 // Integer fast paths shared by the plain handlers and the superinstructions:
 // wrapping arithmetic on uint32_t a, b and signed comparison of int32_t a, b.
-#define VM_INT_BINOPS(X) X(Add, a + b) X(Sub, a - b) X(Mult, a * b) X(BAnd, a & b) X(BOr, a | b) X(Xor, a ^ b)
+// The third column says when the fast path applies (b is the operand).
+#define VM_INT_BINOPS(X)                                                   \
+  X(Add, a + b, true) X(Sub, a - b, true) X(Mult, a * b, true)             \
+  X(BAnd, a & b, true) X(BOr, a | b, true) X(Xor, a ^ b, true)             \
+  X(Div, uint32_t(int32_t(a) / int32_t(b)), b + 1 > 1) /* b not 0 or -1 */ \
+  X(Mod, uint32_t(int32_t(a) % int32_t(b)), b + 1 > 1)
 #define VM_COMPARISONS(X) X(Eq, ==) X(NEq, !=) X(LT, <) X(LTE, <=) X(GT, >) X(GTE, >=)
 
 // Handler numbers: the opcodes themselves, then the machine's own handlers. The
@@ -37,14 +42,17 @@ namespace {
   X(AddSavePop)             /* Add; Save; Pop */                              \
   X(Return1)                /* SetRet 1; [PopN k;] UnLink; Ret n */           \
   X(CallLink)               /* DirectCall t, where t is a Link */             \
-  X(LocalRef)               /* WordPFP k; WordPFP j; Load */
+  X(LocalRef)               /* WordPFP k; WordPFP j; Load */                  \
+  X(GlobalRef)              /* CInt a; CInt b; Load */                        \
+  X(StepPop)                /* IncA, IncB, DecA or DecB; Pop */               \
+  X(StepLocal)              /* WordPFP k; IncB (or the others); Pop */
 #define VM_CONST_NAME(name, expr) X(Const##name)
 enum Handler : uint8_t {
 #define VM_HANDLER_ENUM(code, name, operand, handler) h##name = code,
   VELMARC_OPCODES(VM_HANDLER_ENUM)
 #undef VM_HANDLER_ENUM
 #define VM_ENUM(name) h##name,
-#define VM_ENUM_OP(name, expr) hConst##name, hConstSave##name,
+#define VM_ENUM_OP(name, expr, fast) hConst##name, hConstSave##name,
 #define VM_ENUM_CMP(name, op) hConst##name, hCmpJmp##name, hConstCmpJmp##name,
   hFirstOwn = kOpcodeCount - 1,
   VM_PAIR_HANDLERS(VM_ENUM)
@@ -59,10 +67,11 @@ enum Handler : uint8_t {
 
 bool isComparison(uint8_t op) { return op >= uint8_t(Op::Eq) && op <= uint8_t(Op::GTE); }
 bool isCondJump(uint8_t op) { return op == uint8_t(Op::JmpZ) || op == uint8_t(Op::JmpNZ); }
+bool isStep(uint8_t op) { return op >= uint8_t(Op::IncA) && op <= uint8_t(Op::DecB); }
 
 uint8_t constOpHandler(uint8_t op) {
   switch (op) {
-#define VM_CONST_CASE(name, expr) case uint8_t(Op::name): return hConst##name;
+#define VM_CONST_CASE(name, expr, fast) case uint8_t(Op::name): return hConst##name;
     VM_INT_BINOPS(VM_CONST_CASE)
 #undef VM_CONST_CASE
 #define VM_CONST_CASE(name, cmp) case uint8_t(Op::name): return hConst##name;
@@ -118,10 +127,12 @@ uint8_t Machine::fuse(uint32_t i) const {
   switch (Op(s->op)) {
     case Op::WordPFP:
       if (is(1, Op::Load)) return hLoadLocal;
+      if (isStep(op(1)) && is(2, Op::Pop)) return hStepLocal;
       if (is(1, Op::WordPFP) && is(2, Op::Load)) return hLocalRef;
       break;
     case Op::CInt:
       if (is(1, Op::Load)) return hLoadGlobal;
+      if (is(1, Op::CInt) && is(2, Op::Load)) return hGlobalRef;
       if (constOpHandler(op(1)) && !isComparison(op(1)) && is(2, Op::Save) && is(3, Op::Pop))
         return uint8_t(constOpHandler(op(1)) + 1);
       if (isComparison(op(1)) && isCondJump(op(2))) return constCmpJumpHandler(op(1));
@@ -143,6 +154,7 @@ uint8_t Machine::fuse(uint32_t i) const {
       break;
     default:
       if (isComparison(s->op) && isCondJump(op(1))) return cmpJumpHandler(s->op);
+      if (isStep(s->op) && is(1, Op::Pop)) return hStepPop;
       break;
   }
   return s->handler;
@@ -221,7 +233,7 @@ bool Machine::dispatch() {
 #define VM_LABEL_0(name) &&L_NoHandler
 #define VM_LABEL(code, name, operand, handler) VM_LABEL_##handler(name),
 #define VM_LABEL_OWN(name) &&L_##name,
-#define VM_LABEL_OP(name, expr) &&L_Const##name, &&L_ConstSave##name,
+#define VM_LABEL_OP(name, expr, fast) &&L_Const##name, &&L_ConstSave##name,
 #define VM_LABEL_CMP(name, op) &&L_Const##name, &&L_CmpJmp##name, &&L_ConstCmpJmp##name,
   static const void* const labels[hHandlerCount] = {
       VELMARC_OPCODES(VM_LABEL) VM_PAIR_HANDLERS(VM_LABEL_OWN) VM_INT_BINOPS(VM_LABEL_OP)
@@ -648,25 +660,27 @@ bool Machine::dispatch() {
       ++pc;
       VM_NEXT();
     }
-#define VM_CONST_BINOP(name, expr)                                     \
-  VM_CASE(Const##name) {                                               \
-    if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN(); \
-    uint32_t a = uint32_t(VM_TOP.asInt()), b = uint32_t(in->word);     \
-    VM_TOP.setInt(int32_t(expr));                                      \
+#define VM_CONST_BINOP(name, expr, fast)                                       \
+  VM_CASE(Const##name) {                                                       \
+    uint32_t b = uint32_t(in->word);                                           \
+    if (st.empty() || VM_TOP.type() != vtInt || !(fast)) [[unlikely]] VM_PLAIN(); \
+    uint32_t a = uint32_t(VM_TOP.asInt());                                     \
+    VM_TOP.setInt(int32_t(expr));                                              \
     ++pc;                                                              \
     VM_NEXT();                                                         \
   }
     VM_INT_BINOPS(VM_CONST_BINOP)
 #undef VM_CONST_BINOP
-#define VM_CONST_SAVE(name, expr)                                                  \
+#define VM_CONST_SAVE(name, expr, fast)                                            \
   VM_CASE(ConstSave##name) {                                                       \
     /* x = x op c: the stack holds the address and x; the Save sees the stack */   \
     /* without x, and the Pop drops the address. */                                \
     size_t n = st.size();                                                          \
-    if (n < 2 || st[n - 1].type() != vtInt) [[unlikely]] VM_PLAIN();               \
+    uint32_t b = uint32_t(in->word);                                               \
+    if (n < 2 || st[n - 1].type() != vtInt || !(fast)) [[unlikely]] VM_PLAIN();    \
     Value* t = target(uint32_t(st[n - 2].asInt()), n - 1);                         \
     if (!t || t->type() != vtInt) [[unlikely]] VM_PLAIN();                         \
-    uint32_t a = uint32_t(st[n - 1].asInt()), b = uint32_t(in->word);              \
+    uint32_t a = uint32_t(st[n - 1].asInt());                                      \
     t->setInt(int32_t(expr));                                                      \
     st.pop();                                                                      \
     st.pop();                                                                      \
@@ -675,6 +689,33 @@ bool Machine::dispatch() {
   }
     VM_INT_BINOPS(VM_CONST_SAVE)
 #undef VM_CONST_SAVE
+    VM_CASE(GlobalRef) {
+      Value* t = target(uint32_t(pc->word));
+      if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
+      st.pushNew().setTagged(vtInt, in->word);
+      st.push(*t);
+      pc += 2;
+      VM_NEXT();
+    }
+    VM_CASE(StepPop) {
+      // x++ as a statement: only the stored value matters.
+      if (st.empty()) VM_PLAIN();
+      Value* t = target(uint32_t(VM_TOP.asInt()));
+      if (!t || t->type() != vtInt) VM_PLAIN();
+      bool up = in->op == uint8_t(Op::IncA) || in->op == uint8_t(Op::IncB);
+      t->setInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
+      st.pop();
+      ++pc;
+      VM_NEXT();
+    }
+    VM_CASE(StepLocal) {
+      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
+      if (!t || t->type() != vtInt) VM_PLAIN();
+      bool up = pc->op == uint8_t(Op::IncA) || pc->op == uint8_t(Op::IncB);
+      t->setInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
+      pc += 2;
+      VM_NEXT();
+    }
     VM_CASE(LocalRef) {
       uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
       Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(pc->word));

@@ -242,6 +242,16 @@ const Case kFused[] = {
     {"CChar 66; CInt 1; Add", "int 67"},
     {"DirectCall 3; Halt; Halt; Link 0; CInt 4; CInt 5; SetRet 1; PopN 1; UnLink; Ret 0", "int 5"},
     {"CInt 9; DirectCall 4; Halt; Halt; Link 1; WordPFP 0; Load; SetRet 1; UnLink; Ret 1", "int 9"},
+    {"CInt 7; WordPFP 0; IncB; Pop; WordPFP 0; DecA; Pop; WordPFP 0; IncA; Pop", "int 8"},
+    {"CFloat 1.5; WordPFP 0; DecB; Pop", "float 0.5"},
+    {"CInt 7; CInt 0x60000000; IncB; Pop", "int 8"},
+    {"WordPFP 0; IncB; Pop", ""},
+    {"CInt 17; WordPFP 0; WordPFP 0; Load; CInt 5; Mod; Save; Pop", "int 2"},
+    {"CInt 17; WordPFP 0; WordPFP 0; Load; CInt 0; Mod; Save; Pop", "int 0"},
+    {"CInt 17; WordPFP 0; WordPFP 0; Load; CInt -1; Div; Save; Pop", "int -17"},
+    {"CInt 7; CInt 2; Mod; CInt 9; CInt -2; Div", "int 1, int -4"},
+    {"CInt 5; CInt 0x60000000; CInt 0x60000000; Load", "int 5, int 1610612736, int 5"},
+    {"CInt 0x60000000; CInt 0x60000000; Load", "int 1610612736, int 1610612736"},
 };
 INSTANTIATE(Superinstructions, SUITE(Programs), ::testing::ValuesIn(kFused));
 
