@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/ui/Rects.h"
 
 namespace platform::ui::controls {
 
@@ -70,6 +71,71 @@ void paintBorder(HWND hwnd) {
                   {frame.right - 1, frame.top, frame.right, frame.bottom}};
   for (const RECT& s : sides) gdi::FillRect(dc, &s, black);
   gdi::ReleaseDC(hwnd, dc);
+}
+
+}  // namespace platform::ui::controls
+
+namespace platform::ui::controls {
+
+RECT captionButtonRect(HWND hwnd) {
+  RECT wr, client;
+  GetWindowRect(hwnd, &wr);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  GetClientRect(hwnd, &client);
+  int captionHeight = GetSystemMetrics(SM_CYCAPTION);
+  int right = wr.right - origin.x - 1;
+  int top = wr.top - origin.y + 1;
+  return {right - 30, top + 2, right - 2, top + captionHeight - 2};
+}
+
+void paintCaptionFrame(HWND hwnd, std::u16string_view caption, CaptionButton button) {
+  DWORD style = DWORD(GetWindowLongW(hwnd, GWL_STYLE));
+  HDC dc = gdi::GetWindowDC(hwnd);
+  if (!dc) return;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HBRUSH black = HBRUSH(gdi::GetStockObject(gdi::BLACK_BRUSH));
+  RECT sides[] = {{0, 0, w, 1}, {0, h - 1, w, h}, {0, 0, 1, h}, {w - 1, 0, w, h}};
+  for (const RECT& s : sides) gdi::FillRect(dc, &s, black);
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    int ch = GetSystemMetrics(SM_CYCAPTION);
+    RECT bar{1, 1, w - 1, 1 + ch};
+    HBRUSH barBrush = gdi::CreateSolidBrush(RGB(0, 0, 128));
+    gdi::FillRect(dc, &bar, barBrush);
+    gdi::DeleteObject(barBrush);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    gdi::SetTextColor(dc, RGB(255, 255, 255));
+    HGDIOBJ old = gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT));
+    RECT text{bar.left + 4, bar.top, bar.right - 34, bar.bottom};
+    gdi::DrawTextW(dc, caption.data(), int(caption.size()), &text, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+    if (button != CaptionButton::none) {
+      POINT origin{0, 0};
+      ClientToScreen(hwnd, &origin);
+      RECT b = captionButtonRect(hwnd);
+      RECT inWindow = offsetRect(b, origin.x - r.left, origin.y - r.top);
+      const char16_t* label = button == CaptionButton::ok ? u"OK" : u"\u00d7";
+      gdi::DrawTextW(dc, label, -1, &inWindow, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
+      RECT frame[] = {{inWindow.left, inWindow.top, inWindow.right, inWindow.top + 1},
+                      {inWindow.left, inWindow.bottom - 1, inWindow.right, inWindow.bottom},
+                      {inWindow.left, inWindow.top, inWindow.left + 1, inWindow.bottom},
+                      {inWindow.right - 1, inWindow.top, inWindow.right, inWindow.bottom}};
+      HBRUSH white = HBRUSH(gdi::GetStockObject(gdi::WHITE_BRUSH));
+      for (const RECT& s : frame) gdi::FillRect(dc, &s, white);
+    }
+    gdi::SelectObject(dc, old);
+  }
+  gdi::ReleaseDC(hwnd, dc);
+}
+
+RECT keepOnScreen(int x, int y, int w, int h) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  if (x + w > sw) x = sw - w;
+  if (y + h > sh) y = sh - h;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  return {x, y, x + w, y + h};
 }
 
 }  // namespace platform::ui::controls

@@ -64,3 +64,35 @@ HBRUSH parentBrush(HWND control, HDC hdc, UINT ctlColorMessage, HBRUSH fallback)
 void paintBorder(HWND hwnd);
 
 }  // namespace platform::ui::controls
+
+namespace platform::ui::controls {
+
+// Frame of a pop-up window with WS_CAPTION: the border, the caption bar with its text,
+// and, at its right end, an "OK" or a close ("×") button when `captionButton` names one.
+enum class CaptionButton { none, ok, close };
+void paintCaptionFrame(HWND hwnd, std::u16string_view caption, CaptionButton button);
+// The caption button's rectangle in client coordinates (above the client area).
+RECT captionButtonRect(HWND hwnd);
+
+// A modal loop on the calling thread: dispatches messages until `done` says so. A quit
+// message ends it early and is posted again for the outer loop.
+template <class Done, class Filter>
+void runModalLoop(Done&& done, Filter&& filter) {
+  MSG msg;
+  while (!done()) {
+    BOOL got = GetMessageW(&msg, 0, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(int(msg.wParam));
+      return;
+    }
+    if (got < 0) return;
+    if (filter(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Places a w-by-h window at x, y, moved as needed to stay on the screen.
+RECT keepOnScreen(int x, int y, int w, int h);
+
+}  // namespace platform::ui::controls

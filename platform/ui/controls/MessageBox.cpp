@@ -1,0 +1,246 @@
+#include "platform/ui/controls/MessageBox.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/automation/ModalHooks.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/WindowDC.h"
+#include "platform/ui/controls/ControlSupport.h"
+
+namespace platform::ui::controls {
+
+namespace {
+
+constexpr UINT WM_BOX_FINISH = WM_USER + 0x100;  // wParam: the answer
+constexpr int kButtonWidth = 56, kButtonHeight = 22, kGap = 6, kMargin = 8, kIcon = 32;
+
+struct Button {
+  int id;
+  const char16_t* label;
+  RECT rect;
+};
+
+struct Box {
+  std::u16string text, caption;
+  UINT type = 0;
+  std::vector<Button> buttons;
+  RECT textRect;
+  int pressed = -1;  // index of the button under the pen
+  int defaultButton = 0;
+  int answer = 0;
+};
+
+PerWindow<Box>& boxes() {
+  static PerWindow<Box>* table = new PerWindow<Box>;
+  return *table;
+}
+
+std::vector<Button> buttonsFor(UINT type) {
+  struct Set {
+    UINT type;
+    std::vector<Button> buttons;
+  };
+  static const Set sets[] = {
+      {MB_OK, {{IDOK, u"OK", {}}}},
+      {MB_OKCANCEL, {{IDOK, u"OK", {}}, {IDCANCEL, u"Cancel", {}}}},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, u"Abort", {}}, {IDRETRY, u"Retry", {}}, {IDIGNORE, u"Ignore", {}}}},
+      {MB_YESNOCANCEL, {{IDYES, u"Yes", {}}, {IDNO, u"No", {}}, {IDCANCEL, u"Cancel", {}}}},
+      {MB_YESNO, {{IDYES, u"Yes", {}}, {IDNO, u"No", {}}}},
+      {MB_RETRYCANCEL, {{IDRETRY, u"Retry", {}}, {IDCANCEL, u"Cancel", {}}}},
+  };
+  for (const Set& s : sets)
+    if (s.type == (type & MB_TYPEMASK)) return s.buttons;
+  return sets[0].buttons;
+}
+
+// The answer of Escape and of closing the box: Cancel where there is one, OK for a
+// box with OK alone, else none.
+int cancelAnswer(const Box& b) {
+  for (const Button& btn : b.buttons)
+    if (btn.id == IDCANCEL) return IDCANCEL;
+  return b.buttons.size() == 1 ? b.buttons[0].id : 0;
+}
+
+void finish(HWND hwnd, Box& b, int answer) {
+  if (answer == 0 || b.answer != 0) return;
+  b.answer = answer;
+}
+
+int buttonAt(const Box& b, POINT p) {
+  for (size_t i = 0; i < b.buttons.size(); ++i)
+    if (PtInRect(b.buttons[i].rect, p)) return int(i);
+  return -1;
+}
+
+const char16_t* iconGlyph(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return u"X";
+    case MB_ICONQUESTION: return u"?";
+    case MB_ICONEXCLAMATION: return u"!";
+    case MB_ICONASTERISK: return u"i";
+    default: return nullptr;
+  }
+}
+
+void paintBox(HWND hwnd, Box& b) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    gdi::FillRect(dc, &client, HBRUSH(gdi::GetStockObject(gdi::WHITE_BRUSH)));
+    HGDIOBJ oldFont = gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    gdi::SetTextColor(dc, RGB(0, 0, 0));
+    if (const char16_t* glyph = iconGlyph(b.type)) {
+      gdi::SelectObject(dc, gdi::GetStockObject(gdi::BLACK_PEN));
+      gdi::Rectangle(dc, kMargin, kMargin, kMargin + kIcon, kMargin + kIcon);
+      RECT icon{kMargin, kMargin, kMargin + kIcon, kMargin + kIcon};
+      gdi::DrawTextW(dc, glyph, -1, &icon, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
+    }
+    RECT text = b.textRect;
+    gdi::DrawTextW(dc, b.text.c_str(), int(b.text.size()), &text, gdi::DT_LEFT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    for (size_t i = 0; i < b.buttons.size(); ++i) {
+      const Button& btn = b.buttons[i];
+      gdi::Rectangle(dc, btn.rect.left, btn.rect.top, btn.rect.right, btn.rect.bottom);
+      RECT label = btn.rect;
+      gdi::DrawTextW(dc, btn.label, -1, &label, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
+      if (int(i) == b.pressed)
+        gdi::PatBlt(dc, btn.rect.left + 1, btn.rect.top + 1, btn.rect.right - btn.rect.left - 2,
+                    btn.rect.bottom - btn.rect.top - 2, gdi::DSTINVERT);
+    }
+    gdi::SelectObject(dc, oldFont);
+  }
+  EndPaint(hwnd, &ps);
+  paintCaptionFrame(hwnd, b.caption, CaptionButton::none);
+}
+
+LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Box* b = boxes().find(hwnd);
+  if (!b) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  POINT p{int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))};
+  switch (msg) {
+    case WM_NCDESTROY:
+      boxes().erase(hwnd);
+      return 0;
+    case WM_PAINT:
+      paintBox(hwnd, *b);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN:
+      b->pressed = buttonAt(*b, p);
+      SetCapture(hwnd);
+      InvalidateRect(hwnd, nullptr, 0);
+      return 0;
+    case WM_LBUTTONUP: {
+      int at = buttonAt(*b, p);
+      bool hit = at >= 0 && at == b->pressed;
+      b->pressed = -1;
+      ReleaseCapture();
+      InvalidateRect(hwnd, nullptr, 0);
+      if (hit) finish(hwnd, *b, b->buttons[size_t(at)].id);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) finish(hwnd, *b, b->buttons[size_t(b->defaultButton)].id);
+      if (wParam == VK_ESCAPE) finish(hwnd, *b, cancelAnswer(*b));
+      return 0;
+    case WM_CLOSE:
+      finish(hwnd, *b, cancelAnswer(*b));
+      return 0;
+    case WM_BOX_FINISH:
+      finish(hwnd, *b, int(wParam));
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+// Lays the box out: the text wrapped to at most the screen's width less margins, the
+// icon at its left, the buttons centred under it.
+void layout(Box& b, SIZE* client) {
+  int screenW = GetSystemMetrics(SM_CXSCREEN);
+  int iconSpace = iconGlyph(b.type) ? kIcon + kMargin : 0;
+  int maxText = screenW - 2 * kMargin - iconSpace - 2 * 10;
+  RECT text{0, 0, maxText, 0};
+  HDC dc = gdi::GetDC(0);
+  if (dc) {
+    HGDIOBJ old = gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::DrawTextW(dc, b.text.c_str(), int(b.text.size()), &text,
+                   gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    gdi::SelectObject(dc, old);
+    gdi::ReleaseDC(0, dc);
+  } else {
+    int chars = std::max(1, maxText / 6);
+    int lines = 1 + int(b.text.size()) / chars;
+    text = {0, 0, std::min<int>(maxText, int(b.text.size()) * 6), lines * 13};
+  }
+  int buttonsWidth = int(b.buttons.size()) * kButtonWidth + int(b.buttons.size() - 1) * kGap;
+  int width = std::max<int>(iconSpace + (text.right - text.left), buttonsWidth) + 2 * kMargin;
+  int top = kMargin + std::max<int>(text.bottom - text.top, iconSpace ? kIcon : 0) + kMargin;
+  b.textRect = {kMargin + iconSpace, kMargin, kMargin + iconSpace + (text.right - text.left) + 1, kMargin + (text.bottom - text.top)};
+  int x = (width - buttonsWidth) / 2;
+  for (Button& btn : b.buttons) {
+    btn.rect = {x, top, x + kButtonWidth, top + kButtonHeight};
+    x += kButtonWidth + kGap;
+  }
+  *client = {width, top + kButtonHeight + kMargin};
+}
+
+void registerBoxClass() {
+  WNDCLASSW wc;
+  wc.lpfnWndProc = boxProc;
+  wc.lpszClassName = u"MessageBox";
+  registerSystemClass(wc);
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type) {
+  registerBoxClass();
+  auto box = std::make_unique<Box>();
+  box->text = text ? text : u"";
+  box->caption = caption ? caption : u"Error";
+  box->type = type;
+  box->buttons = buttonsFor(type);
+  int def = int((type & MB_DEFMASK) >> 8);
+  box->defaultButton = def < int(box->buttons.size()) ? def : 0;
+  SIZE client;
+  layout(*box, &client);
+  int w = client.cx + 2, h = client.cy + 2 + GetSystemMetrics(SM_CYCAPTION);
+  RECT at = keepOnScreen((GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h);
+
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : 0;
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, u"MessageBox", box->caption.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER,
+                              at.left, at.top, w, h, top, 0, 0, 0);
+  if (!hwnd) return 0;
+  Box* b = boxes().create(hwnd, std::move(box));
+  bool ownerWasEnabled = top && IsWindowEnabled(top);
+  if (ownerWasEnabled) EnableWindow(top, 0);
+  ShowWindow(hwnd, SW_SHOW);
+
+  automation::ModalRequest request;
+  request.kind = automation::ModalKind::messageBox;
+  request.window = hwnd;
+  request.caption = b->caption;
+  request.text = b->text;
+  request.style = type;
+  // The hooks may answer from any thread and after the box has gone; a post to a
+  // window that no longer exists simply fails.
+  request.finish = [hwnd](const automation::ModalAnswer& a) { PostMessageW(hwnd, WM_BOX_FINISH, WPARAM(a.button), 0); };
+  automation::ModalAnswer answer = automation::runModalWithHooks(std::move(request), [&] {
+    runModalLoop([&] { return !IsWindow(hwnd) || b->answer != 0; }, [](MSG&) { return false; });
+    automation::ModalAnswer a;
+    a.button = IsWindow(hwnd) ? b->answer : 0;
+    return a;
+  });
+  if (ownerWasEnabled) EnableWindow(top, 1);
+  if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  if (top && IsWindow(top)) SetForegroundWindow(top);
+  return answer.button;
+}
+
+}  // namespace platform::ui::controls
