@@ -79,6 +79,7 @@ void fillLocal(Painter& p, const Frame& f, double s0, double s1, double t0, doub
   for (const RECT& c : p.clipRects()) {
     double cx0 = std::max(bx0, double(c.left - p.origin().x)), cx1 = std::min(bx1, double(c.right - p.origin().x));
     double cy0 = std::max(by0, double(c.top - p.origin().y)), cy1 = std::min(by1, double(c.bottom - p.origin().y));
+    if (!(cx0 < cx1 && cy0 < cy1)) continue;  // also catches NaN from absurd positions
     for (int y = int(std::floor(cy0)); y < int(std::ceil(cy1)); ++y)
       for (int x = int(std::floor(cx0)); x < int(std::ceil(cx1)); ++x) {
         double dx = x + 0.5 - f.ox, dy = y + 0.5 - f.oy;

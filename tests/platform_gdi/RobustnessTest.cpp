@@ -21,7 +21,7 @@ TEST(Robustness, RandomDrawingCallsWithExtremeArguments) {
 
   MemoryCanvas canvas(40, 30);
   MemoryCanvas source(16, 16, 1);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     HDC dc = canvas.dc;
     switch (any(7)) {
       case 0: {
