@@ -52,18 +52,19 @@ enum Handler : uint8_t {
   VELMARC_OPCODES(VM_HANDLER_ENUM)
 #undef VM_HANDLER_ENUM
 #define VM_ENUM(name) h##name,
-#define VM_ENUM_OP(name, expr, fast) hConst##name, hConstSave##name,
-#define VM_ENUM_CMP(name, op) hConst##name, hCmpJmp##name, hConstCmpJmp##name,
+#define VM_ENUM_OP(name, expr, fast) hConst##name, hConstSave##name, hLocalConst##name,
+#define VM_ENUM_CMP(name, op) hConst##name, hCmpJmp##name, hConstCmpJmp##name, hLocalCmpJmp##name,
   hFirstOwn = kOpcodeCount - 1,
   VM_PAIR_HANDLERS(VM_ENUM)
-  VM_INT_BINOPS(VM_ENUM_OP)     // CInt c; Add ...
-  VM_COMPARISONS(VM_ENUM_CMP)   // CInt c; LT / LT; JmpZ / CInt c; LT; JmpZ ...
+  // CInt c; Add / CInt c; Add; Save; Pop / WordPFP k; Load; CInt c; Add ...
+  VM_INT_BINOPS(VM_ENUM_OP)
+  // CInt c; LT / LT; JmpZ / CInt c; LT; JmpZ / WordPFP k; Load; CInt c; LT; JmpZ ...
+  VM_COMPARISONS(VM_ENUM_CMP)
 #undef VM_ENUM
 #undef VM_ENUM_OP
 #undef VM_ENUM_CMP
   hHandlerCount
 };
-#undef VM_CONST_NAME
 
 bool isComparison(uint8_t op) { return op >= uint8_t(Op::Eq) && op <= uint8_t(Op::GTE); }
 bool isCondJump(uint8_t op) { return op == uint8_t(Op::JmpZ) || op == uint8_t(Op::JmpNZ); }
@@ -80,9 +81,12 @@ uint8_t constOpHandler(uint8_t op) {
   }
   return 0;
 }
-// CmpJmpX and ConstCmpJmpX follow ConstX in the enum.
+// The other forms of an operator follow its ConstX in the enum.
+uint8_t constSaveHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 1); }
+uint8_t localConstHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 2); }
 uint8_t cmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 1); }
 uint8_t constCmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 2); }
+uint8_t localCmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 3); }
 
 }  // namespace
 
@@ -126,6 +130,10 @@ uint8_t Machine::fuse(uint32_t i) const {
   auto is = [&](uint32_t k, Op o) { return op(k) == uint8_t(o); };
   switch (Op(s->op)) {
     case Op::WordPFP:
+      if (is(1, Op::Load) && is(2, Op::CInt)) {
+        if (isComparison(op(3)) && isCondJump(op(4))) return localCmpJumpHandler(op(3));
+        if (constOpHandler(op(3)) && !isComparison(op(3))) return localConstHandler(op(3));
+      }
       if (is(1, Op::Load)) return hLoadLocal;
       if (isStep(op(1)) && is(2, Op::Pop)) return hStepLocal;
       if (is(1, Op::WordPFP) && is(2, Op::Load)) return hLocalRef;
@@ -134,7 +142,7 @@ uint8_t Machine::fuse(uint32_t i) const {
       if (is(1, Op::Load)) return hLoadGlobal;
       if (is(1, Op::CInt) && is(2, Op::Load)) return hGlobalRef;
       if (constOpHandler(op(1)) && !isComparison(op(1)) && is(2, Op::Save) && is(3, Op::Pop))
-        return uint8_t(constOpHandler(op(1)) + 1);
+        return constSaveHandler(op(1));
       if (isComparison(op(1)) && isCondJump(op(2))) return constCmpJumpHandler(op(1));
       if (constOpHandler(op(1))) return constOpHandler(op(1));
       break;
@@ -233,8 +241,8 @@ bool Machine::dispatch() {
 #define VM_LABEL_0(name) &&L_NoHandler
 #define VM_LABEL(code, name, operand, handler) VM_LABEL_##handler(name),
 #define VM_LABEL_OWN(name) &&L_##name,
-#define VM_LABEL_OP(name, expr, fast) &&L_Const##name, &&L_ConstSave##name,
-#define VM_LABEL_CMP(name, op) &&L_Const##name, &&L_CmpJmp##name, &&L_ConstCmpJmp##name,
+#define VM_LABEL_OP(name, expr, fast) &&L_Const##name, &&L_ConstSave##name, &&L_LocalConst##name,
+#define VM_LABEL_CMP(name, op) &&L_Const##name, &&L_CmpJmp##name, &&L_ConstCmpJmp##name, &&L_LocalCmpJmp##name,
   static const void* const labels[hHandlerCount] = {
       VELMARC_OPCODES(VM_LABEL) VM_PAIR_HANDLERS(VM_LABEL_OWN) VM_INT_BINOPS(VM_LABEL_OP)
           VM_COMPARISONS(VM_LABEL_CMP)};
@@ -689,6 +697,19 @@ bool Machine::dispatch() {
   }
     VM_INT_BINOPS(VM_CONST_SAVE)
 #undef VM_CONST_SAVE
+#define VM_LOCAL_CONST(name, expr, fast)                                         \
+  VM_CASE(LocalConst##name) {                                                    \
+    /* WordPFP k; Load; CInt c; op: pushes local k op c */                        \
+    uint32_t b = uint32_t((in + 2)->word);                                       \
+    Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));            \
+    if (!t || t->type() != vtInt || !(fast) || !st.hasRoom(1)) [[unlikely]] VM_PLAIN(); \
+    uint32_t a = uint32_t(t->asInt());                                           \
+    st.pushNew().setInt(int32_t(expr));                                          \
+    pc += 3;                                                                     \
+    VM_NEXT();                                                                   \
+  }
+    VM_INT_BINOPS(VM_LOCAL_CONST)
+#undef VM_LOCAL_CONST
     VM_CASE(GlobalRef) {
       Value* t = target(uint32_t(pc->word));
       if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
@@ -756,6 +777,20 @@ bool Machine::dispatch() {
   }
     VM_COMPARISONS(VM_CONST_COMPARE)
 #undef VM_CONST_COMPARE
+#define VM_LOCAL_CMP_JUMP(name, cmp)                                      \
+  VM_CASE(LocalCmpJmp##name) {                                            \
+    /* WordPFP k; Load; CInt c; cmp; JmpZ/JmpNZ */                         \
+    Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));     \
+    if (!t || t->type() != vtInt) [[unlikely]] VM_PLAIN();                \
+    bool holds = t->asInt() cmp (in + 2)->word;                           \
+    const Step* jump = in + 4;                                            \
+    pc = jump + 1;                                                        \
+    if (holds == (jump->op == uint8_t(Op::JmpNZ)))                        \
+      VM_JUMP(linkStack_.back() + uint32_t(jump->word));                  \
+    VM_NEXT();                                                            \
+  }
+    VM_COMPARISONS(VM_LOCAL_CMP_JUMP)
+#undef VM_LOCAL_CMP_JUMP
     VM_CASE(SavePop) {
       // The address is read with the value already popped, as Save does.
       size_t n = st.size();

@@ -252,6 +252,11 @@ const Case kFused[] = {
     {"CInt 7; CInt 2; Mod; CInt 9; CInt -2; Div", "int 1, int -4"},
     {"CInt 5; CInt 0x60000000; CInt 0x60000000; Load", "int 5, int 1610612736, int 5"},
     {"CInt 0x60000000; CInt 0x60000000; Load", "int 1610612736, int 1610612736"},
+    {"CInt 9; WordPFP 0; Load; CInt 2; Sub; WordPFP 0; Load; CInt 0; Div", "int 9, int 7, int 9"},
+    {"CFloat 9; WordPFP 0; Load; CInt 2; Sub", "float 9, float 7"},
+    {"WordPFP 0; Load; CInt 2; Add", "int 1610612738"},
+    {"CInt 1; WordPFP 0; Load; CInt 2; LT; JmpZ 8; CInt 7; Halt; CInt 8", "int 1, int 7"},
+    {"CFloat 3; WordPFP 0; Load; CInt 2; GT; JmpNZ 8; CInt 7; Halt; CInt 8", "float 3, int 8"},
 };
 INSTANTIATE(Superinstructions, SUITE(Programs), ::testing::ValuesIn(kFused));
 
@@ -263,6 +268,8 @@ const ErrorCase kFusedErrors[] = {
     {"WordPFP 5; CInt 3; CInt 1; Add; Save; Pop", {"runtime error at 4 Save"}},
     {"CInt 0; CInt 1; Add; Save; Pop", {"runtime error at 3 Save"}},
     {"CInt 5; CInt 2; LT; JmpZ 40", {"runtime error at 40 Invalid"}},
+    {"CInt 5; WordPFP 0; Load; CInt 2; GT; JmpNZ 40", {"runtime error at 40 Invalid"}},
+    {"CInt 5; WordPFP 3; Load; CInt 2; GT; JmpNZ 40", {"runtime error at 2 Load"}},
 };
 INSTANTIATE(Superinstructions, SUITE(RuntimeErrors), ::testing::ValuesIn(kFusedErrors));
 
