@@ -22,14 +22,14 @@
 #include "host/HostApp.h"
 #include "host/InstanceRegistry.h"
 #include "host/MachineRunner.h"
-#include "host/SimpleWindowSystem.h"
+#include "host/UiWindowSystem.h"
 #include "host/Startup.h"
 #include "host/Utf.h"
 #include "platform/automation/Activity.h"
-#include "platform/automation/Driver.h"
-#include "platform/automation/ModalAnswers.h"
-#include "platform/automation/Script.h"
+#include "platform/automation/Session.h"
 #include "platform/display/Display.h"
+#include "platform/display/WindowSystemBridge.h"
+#include "platform/shell/ShellApi.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
 #include "vm/Machine.h"
@@ -104,23 +104,21 @@ void handOffToV2(const Settings& settings, WindowSystem& ws) {
   spawn(v2, commandLineFor(settings, settings.appletPath));
 }
 
-std::optional<std::string> readScript(const std::string& name) {
-  if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin.rdbuf()), {});
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 int runProgram(const Settings& settings) {
-  automation::ModalAnswers answers(automation::activity());
-  automation::setModalHooks(&answers);
-
   std::string error;
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
   InstanceRegistry registry(settings.root + "/" + kSystemFolder);
-  SimpleWindowSystem ws(settings, &registry);
+  UiWindowSystem ws(settings, &registry);
+  // The automation: modal hooks from the start (the boxes of start-up answer through
+  // them too), the script once the windows exist.
+  const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
+  platform::automation::Session session(
+      {settings.script, !onScreen, [&ws](const std::vector<std::u16string>& path) { return ws.pickMenu(path); }});
+  // Boxes are not drawn on the screen yet: they take the script's answers or their
+  // defaults, also with a window.
+  session.answers().setInteractive(false);
   if (!files) {
     ws.messageBox(0, fromUtf8("Cannot open the device at " + settings.root + ": " + error), u"Error", 0);
     return 0;
@@ -153,37 +151,20 @@ int runProgram(const Settings& settings) {
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
   ws.setDisplay(display.get());
-  const bool onScreen = display->kind() == platform::display::DisplayKind::Sdl;
+  platform::display::connectWindowSystem();
+  platform::shell::startShell();
 
   HostApp app(ws, choice, settings.screenWidth, settings.screenHeight);
   ws.setHost(&app);
   registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
 
-  HWND main = ws.createMainWindow(choice.fullScreen);
+  HWND main = ws.createMainWindow();
   if (!main) return 0;
+  session.setMainWindow(main);
   if (choice.fullScreen) app.applyFullScreen();
   ws.showWindow(main, 5);
   ws.clearScreen(main);
   app.createConsole();
-
-  std::optional<automation::Script> script;
-  if (!settings.script.empty()) {
-    auto text = readScript(settings.script);
-    if (!text) std::fprintf(stderr, "vcshell: cannot read the script %s\n", settings.script.c_str());
-    else script = automation::parseScript(*text);
-  }
-  if (script) {
-    // Boxes that open before the driver has started must already know that the
-    // script will answer them.
-    int ahead[4] = {};
-    for (const auto& c : script->commands) {
-      if (c.kind == automation::CommandKind::answer) ++ahead[size_t(automation::AnswerKind::button)];
-      if (c.kind == automation::CommandKind::input) ++ahead[size_t(automation::AnswerKind::input)];
-      if (c.kind == automation::CommandKind::file) ++ahead[size_t(automation::AnswerKind::file)];
-      if (c.kind == automation::CommandKind::menu) ++ahead[size_t(automation::AnswerKind::menu)];
-    }
-    for (size_t k = 0; k < 4; ++k) answers.setAnswersAhead(automation::AnswerKind(k), ahead[k]);
-  }
 
   // Applet mode: the machine and its builtins on the applet thread.
   builtins::BuiltinTable table;
@@ -219,39 +200,21 @@ int runProgram(const Settings& settings) {
     thread->onEnded = [] { automation::activity().appletEnded(); };
     app.setApplet(thread.get(), runner.get());
     automation::activity().appletStarted();
-    thread->start();
   } else {
     ws.postMessage(main, HM_LAUNCHER_START, 0, 0);
   }
-
-  // The automation script runs on a thread of its own; a headless run ends when
-  // the script is done and the applet has ended.
-  std::thread driverThread;
-  std::atomic<bool> driverDone{false};
-  automation::Driver driver(ws.device(), answers, automation::activity());
-  // With a window on the screen the user closes it; a headless run ends by itself.
-  // Boxes are not drawn on the screen yet, so they always take their answers from
-  // the script or their defaults.
-  if (script || !onScreen) {
-    driverThread = std::thread([&] {
-      if (script) driver.run(*script);
-      if (!onScreen) driver.closeWhenEnded();
-      driverDone = true;
-    });
-  }
+  // The script starts before the applet, so that boxes it opens at once already
+  // know what the script will answer.
+  if (!session.start()) return 0;
+  if (thread) thread->start();
 
   int code = ws.runMessageLoop();
   std::fflush(stdout);
   std::fflush(stderr);
-  // The applet thread may still be blocked in a builtin, the driver in a wait:
-  // the process then ends here without waiting for them.
-  if (driverThread.joinable() && driverDone) driverThread.join();
-  if ((thread && thread->isRunning()) || driverThread.joinable()) {
-    registry.withdraw();
-    std::_Exit(code);
-  }
-  automation::setModalHooks(nullptr);
-  return code;
+  // The applet thread may still be blocked in a builtin and the script in a wait:
+  // the process ends here without waiting for either.
+  registry.withdraw();
+  std::_Exit(code);
 }
 
 }  // namespace host

@@ -252,6 +252,19 @@ TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
   kill(pid, SIGTERM);
 }
 
+TEST_F(Vcshell, ClaimTitleRaisesTheRunningAppletWithThatTitleAndEnds) {
+  std::string first = command(fixture("title"), "") + " >'" + dir_ + "/out1' 2>'" + dir_ + "/err1' </dev/null & echo $! >'" +
+                      dir_ + "/pid'";
+  ASSERT_EQ(std::system(first.c_str()), 0);
+  ASSERT_TRUE(waitForTexts(dir_ + "/out1", {"claimed\n"}));
+  EXPECT_EQ(slurp(dir_ + "/err1"), "debugout: claiming\n");
+  Outcome second = run(fixture("title"));
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out, "");  // ended inside claimtitle
+  EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\n"}));
+  kill(std::stoi(slurp(dir_ + "/pid")), SIGTERM);
+}
+
 TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
   std::ofstream(dir_ + "/script") << "idle\nscreenshot " << dir_ << "/shot.png\nclose\n";

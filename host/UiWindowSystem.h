@@ -1,0 +1,123 @@
+// The host's windows on the device's window system: the main window of class
+// "VELMARC_MAIN" (its procedure is the host's), the console (the EDIT control),
+// the launcher's list of applets and the menu bar strip, the host thread's message
+// loop with the screen shown and its input taken, and the modal boxes answered
+// through the automation's modal hooks.
+//
+// The list of applets and the menu bar are small windows of this file until the
+// device's list view and shell menu bar carry them.
+#pragma once
+
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "host/InstanceRegistry.h"
+#include "host/Settings.h"
+#include "host/WindowSystem.h"
+#include "platform/automation/ModalHooks.h"
+
+namespace platform::fs {
+class FileSystem;
+}
+namespace platform::display {
+class Display;
+}
+
+namespace host {
+
+class HostApp;
+
+class UiWindowSystem : public WindowSystem {
+ public:
+  UiWindowSystem(const Settings& settings, InstanceRegistry* registry);
+  ~UiWindowSystem() override;
+
+  void setHost(HostApp* app);
+  void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
+  void setDisplay(platform::display::Display* display) { display_ = display; }
+  // Registers the class and creates the main window (WM_CREATE reaches the host).
+  HWND createMainWindow();
+  // The host thread's loop until the quit message; its code.
+  int runMessageLoop();
+  // `menu File>Item` of the automation: the item of the File menu of the menu bar.
+  bool pickMenu(const std::vector<std::u16string>& path);
+  // Bring the main window forward, as another instance asked (any thread).
+  void bringToFront();
+  std::function<void()> onCleanup;
+
+  // WindowSystem
+  LRESULT defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
+  bool postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
+  LRESULT sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
+  void postQuitMessage(int code) override;
+  int32_t notifyCode(LPARAM lp) override { return lp; }
+  bool isWindow(HWND w) override;
+  bool isWindowVisible(HWND w) override;
+  void showWindow(HWND w, int cmd) override;
+  bool destroyWindow(HWND w) override;
+  int32_t windowId(HWND w) override;
+  HWND windowFromId(int32_t id) override;
+  void setWindowText(HWND w, std::u16string_view text) override;
+  RECT clientRect(HWND w) override;
+  void moveWindow(HWND w, int x, int y, int width, int height) override;
+  HWND getFocus() override;
+  HWND setFocus(HWND w) override;
+  void setWaitCursor(bool on) override {}
+  UINT setTimer(HWND w, UINT id, UINT ms) override;
+  bool killTimer(HWND w, UINT id) override;
+  void paint(HWND w) override;
+  void clearScreen(HWND main) override;
+  int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) override;
+  std::u16string inputDialog(HWND owner, std::u16string_view prompt, const RECT& placement) override;
+  UINT trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) override;
+  HWND createConsole(HWND parent, const RECT& placement, int32_t id) override;
+  void editAppend(HWND edit, std::u16string_view text) override;
+  void editClear(HWND edit) override;
+  HWND createMenuBar(HWND owner, int resource, bool hidden) override;
+  HMENU menuOfButton(HWND menuBar) override { return 0; }
+  bool deleteMenu(HMENU menu, UINT position, UINT flags) override { return false; }
+  void fullScreen(HWND w) override;
+  RECT windowRect(HWND w) override;
+  HWND createListView(HWND parent, int32_t id) override;
+  void listViewClear(HWND lv) override;
+  int listViewInsert(HWND lv, int index, std::u16string_view text) override;
+  bool listViewSelected(HWND lv, int index) override;
+  bool raiseOtherWindow(std::u16string_view className, std::u16string_view title) override;
+  void startRuntime(std::u16string_view appletPath) override;
+  bool deleteFile(std::u16string_view devicePath) override;
+  std::vector<std::u16string> scanApplets() override;
+  void deleteResourceFiles() override {
+    if (onCleanup) onCleanup();
+  }
+
+  static constexpr int kListRowHeight = 16;
+
+ private:
+  struct AppletList {
+    std::vector<std::u16string> items;
+    std::vector<bool> selected;
+  };
+  LRESULT listProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT menuBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+  // Handles messages (and the screen) until `done` or the quit message.
+  bool pumpOnce(int waitMs);
+  platform::automation::ModalAnswer runModal(platform::automation::ModalRequest request,
+                                             const platform::automation::ModalAnswer& fallback);
+  bool onHostThread() const;
+
+  Settings settings_;
+  InstanceRegistry* registry_;
+  platform::fs::FileSystem* files_ = nullptr;
+  platform::display::Display* display_ = nullptr;
+  HWND main_ = 0;
+  HWND list_ = 0;
+  AppletList applets_;
+  int menuResource_ = 0;
+  std::thread::id hostThread_;
+  bool quit_ = false;
+  int quitCode_ = 0;
+};
+
+}  // namespace host
