@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/HostClipboard.h"
 #include "platform/display/ScreenCopy.h"
 #include "platform/gdi/Screen.h"
 
@@ -30,12 +31,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options, std:
     return nullptr;  // the destructor closes what was opened
   }
   SDL_StartTextInput();
+  useDesktopClipboard(true);
   gdi::invalidateScreen();
   d->present();
   return d;
 }
 
 SdlDisplay::~SdlDisplay() {
+  if (renderer_) useDesktopClipboard(false);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

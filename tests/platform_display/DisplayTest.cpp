@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/display/HostClipboard.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/WindowDC.h"
@@ -108,6 +109,13 @@ TEST_F(HeadlessTest, ScreenshotIsAPngOfTheDeviceScreen) {
   stbi_image_free(rgb);
   std::remove(path.c_str());
   EXPECT_FALSE(d.screenshot("/nonexistent-dir/x.png"));
+}
+
+TEST(HostClipboardTest, KeepsTextWithDeviceLineBreaks) {
+  setHostClipboardText(u"one\ntwo\r\nthree");
+  EXPECT_EQ(hostClipboardText(), u"one\r\ntwo\r\nthree");
+  EXPECT_EQ(toHostLineBreaks(u"a\r\nb\rc"), u"a\nb\rc");
+  EXPECT_EQ(toDeviceLineBreaks(u"\n\r\n"), u"\r\n\r\n");
 }
 
 }  // namespace

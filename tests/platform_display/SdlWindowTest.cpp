@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/display/HostClipboard.h"
 #include "platform/display/SdlDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
@@ -110,6 +111,13 @@ TEST(SdlWindowChild, ShowsTheScreenZoomedAndClosesOnRequest) {
   EXPECT_EQ(sh, 320);
   stbi_image_free(rgb);
   std::remove(shot.c_str());
+
+  // The desktop clipboard, with the host's line breaks on its side.
+  setHostClipboardText(u"copied\r\ntext");
+  char* desktopText = SDL_GetClipboardText();
+  EXPECT_STREQ(desktopText, "copied\ntext");
+  SDL_free(desktopText);
+  EXPECT_EQ(hostClipboardText(), u"copied\r\ntext");
 
   Recorder recorder;
   SDL_Event down{};
