@@ -16,6 +16,7 @@
 #include "platform/shell/ShellApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/MessageBox.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ std::atomic<bool> boxOpen{false};
 
 void registerMenuBar() {
   shell::MenuBarResource r;
-  r.menu = {{u"File", 0, false, {{u"Hello", kHello}, {u"", 0, true}, {u"Exit", kExit}}}};
+  r.menu = {shell::menuPopup(u"File", {shell::menuItem(u"Hello", kHello), shell::menuSeparator(),
+                                       shell::menuItem(u"Exit", kExit)})};
   shell::MenuBarButtonTemplate file;
   file.command = kFileButton;
   file.text = u"File";
@@ -47,7 +49,7 @@ void sayHello(HWND main) {
   if (worker.joinable()) worker.join();
   // Off the host thread, so the host thread keeps painting and taking input.
   worker = std::thread([main] {
-    ui::MessageBoxW(main, u"Hello from the device.\nTap OK.", u"Platform demo", ui::MB_OKCANCEL);
+    ui::controls::MessageBoxW(main, u"Hello from the device.\nTap OK.", u"Platform demo", ui::MB_OKCANCEL);
     boxOpen = false;
   });
 }
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
   auto screen = display::createDisplay(displayOptions);
   bool headless = screen->kind() == display::DisplayKind::Headless;
   display::connectWindowSystem();
+  ui::controls::registerControlClasses();
   shell::startShell();
   registerMenuBar();
 

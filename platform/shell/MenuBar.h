@@ -24,6 +24,12 @@ struct MenuItemTemplate {
   std::vector<MenuItemTemplate> popup;
 };
 
+inline MenuItemTemplate menuItem(std::u16string text, UINT id) { return {std::move(text), id, false, {}}; }
+inline MenuItemTemplate menuSeparator() { return {u"", 0, true, {}}; }
+inline MenuItemTemplate menuPopup(std::u16string text, std::vector<MenuItemTemplate> items) {
+  return {std::move(text), 0, false, std::move(items)};
+}
+
 // One button of a menu bar resource (the shell's record for it).
 struct MenuBarButtonTemplate {
   int image = I_IMAGENONE;

@@ -8,7 +8,7 @@
 #include "platform/shell/Chrome.h"
 #include "platform/shell/ShellWindows.h"
 #include "platform/ui/WindowSystem.h"
-#include "platform/ui/controls/Menus.h"
+#include "platform/ui/controls/Menu.h"
 
 namespace platform::shell {
 namespace {
@@ -18,7 +18,7 @@ constexpr int kButtonPadding = 8;
 struct BarState {
   HWND owner = 0;
   std::vector<MenuBarButton> buttons;
-  std::vector<HMENU> menus;  // made for this bar, destroyed with it
+  std::vector<HMENU> menus;  // the drop-down menus made for this bar, destroyed with it
   int pressed = -1;
   uint64_t serial = 0;       // creation order, for "newest"
 };
@@ -28,19 +28,19 @@ std::map<std::pair<HINSTANCE, UINT>, MenuBarResource> resources;
 std::map<HWND, BarState> bars;
 uint64_t nextSerial = 1;
 
-HMENU buildMenu(const std::vector<MenuItemTemplate>& items, std::vector<HMENU>& made) {
-  HMENU menu = ui::CreatePopupMenu();
+// A pop-up menu of the items; destroying it destroys its submenus.
+HMENU buildMenu(const std::vector<MenuItemTemplate>& items) {
+  HMENU menu = ui::controls::CreatePopupMenu();
   if (!menu) return 0;
-  made.push_back(menu);
   UINT position = 0;
   for (const auto& item : items) {
     if (item.separator) {
-      ui::InsertMenuW(menu, position++, ui::MF_BYPOSITION | ui::MF_SEPARATOR, 0, nullptr);
+      ui::controls::InsertMenuW(menu, position++, ui::MF_BYPOSITION | ui::MF_SEPARATOR, 0, nullptr);
     } else if (!item.popup.empty()) {
-      HMENU sub = buildMenu(item.popup, made);
-      ui::InsertMenuW(menu, position++, ui::MF_BYPOSITION | ui::MF_POPUP, sub, item.text.c_str());
+      HMENU sub = buildMenu(item.popup);
+      ui::controls::InsertMenuW(menu, position++, ui::MF_BYPOSITION | ui::MF_POPUP, sub, item.text.c_str());
     } else {
-      ui::InsertMenuW(menu, position++, ui::MF_BYPOSITION | ui::MF_STRING, item.id, item.text.c_str());
+      ui::controls::InsertMenuW(menu, position++, ui::MF_BYPOSITION | ui::MF_STRING, item.id, item.text.c_str());
     }
   }
   return menu;
@@ -97,8 +97,8 @@ void dropDown(HWND bar, int index) {
   if (button.menu) {
     POINT corner{button.rect.left, 0};
     ui::ClientToScreen(bar, &corner);
-    chosen = UINT(ui::TrackPopupMenuEx(button.menu, ui::TPM_LEFTALIGN | ui::TPM_BOTTOMALIGN | ui::TPM_RETURNCMD,
-                                       corner.x, corner.y, owner, nullptr));
+    chosen = UINT(ui::controls::TrackPopupMenuEx(
+        button.menu, ui::TPM_LEFTALIGN | ui::TPM_BOTTOMALIGN | ui::TPM_RETURNCMD, corner.x, corner.y, owner, nullptr));
   } else {
     chosen = button.command;
   }
@@ -154,8 +154,7 @@ LRESULT menuBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
         auto it = bars.find(bar);
         if (it != bars.end()) menus = std::move(it->second.menus), bars.erase(it);
       }
-      // Submenus go with the menus that hold them; destroying one twice fails harmlessly.
-      for (auto it = menus.rbegin(); it != menus.rend(); ++it) ui::DestroyMenu(*it);
+      for (HMENU m : menus) ui::controls::DestroyMenu(m);
       return 0;
     }
   }
@@ -171,11 +170,6 @@ HWND applicationOf(HWND w) {
   return w;
 }
 
-std::u16string menuItemText(HMENU menu, UINT position) {
-  char16_t buffer[256] = {};
-  int n = ui::GetMenuStringW(menu, position, buffer, 256, ui::MF_BYPOSITION);
-  return std::u16string(buffer, size_t(n > 0 ? n : 0));
-}
 
 }  // namespace
 
@@ -196,8 +190,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   BarState state;
   state.owner = info->hwndParent;
   std::vector<HMENU> popups;
-  for (const auto& entry : resource.menu)
-    popups.push_back(entry.popup.empty() ? 0 : buildMenu(entry.popup, state.menus));
+  for (const auto& entry : resource.menu) {
+    HMENU popup = entry.popup.empty() ? 0 : buildMenu(entry.popup);
+    if (popup) state.menus.push_back(popup);
+    popups.push_back(popup);
+  }
   for (const auto& t : resource.buttons) {
     MenuBarButton b;
     b.text = t.text;
@@ -214,7 +211,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   HWND bar = ui::CreateWindowExW(ui::WS_EX_TOPMOST | ui::WS_EX_NOACTIVATE, kMenuBarClass, u"", ui::WS_POPUP, 0,
                                  h - kBarHeight, w, kBarHeight, info->hwndParent, 0, info->hInstRes, 0);
   if (!bar) {
-    for (HMENU m : state.menus) ui::DestroyMenu(m);
+    for (HMENU m : state.menus) ui::controls::DestroyMenu(m);
     return 0;
   }
   {
@@ -267,16 +264,18 @@ bool pickMenuBarItem(const std::vector<std::u16string>& path) {
     HMENU menu = b.menu;
     for (size_t level = 1; level < path.size() && menu; ++level) {
       HMENU next = 0;
-      int count = ui::GetMenuItemCount(menu);
-      for (int i = 0; i < count; ++i) {
-        if (!sameMenuText(menuItemText(menu, UINT(i)), path[level])) continue;
-        if (level + 1 == path.size()) command = ui::GetMenuItemID(menu, i);
-        else next = ui::GetSubMenu(menu, i);
+      for (const auto& item : ui::controls::menuItems(menu)) {
+        if ((item.flags & ui::MF_SEPARATOR) || !sameMenuText(item.text, path[level])) continue;
+        if (level + 1 == path.size()) {
+          if (!(item.flags & (ui::MF_POPUP | ui::MF_GRAYED | ui::MF_DISABLED))) command = item.id;
+        } else {
+          next = item.submenu;
+        }
         break;
       }
       menu = next;
     }
-    if (command == 0 || command == UINT(-1)) return false;
+    if (command == 0) return false;
     return ui::PostMessageW(owner, ui::WM_COMMAND, command, 0) != 0;
   }
   return false;
