@@ -176,6 +176,32 @@ TEST_F(ScreenTest, WindowContextsDrawInTheVisiblePartOfTheClientArea) {
   ReleaseDC(0, screen);
 }
 
+TEST_F(ScreenTest, BackingBitmapCopiesTheWindowAndPaintsItBack) {
+  // The pattern of a backing bitmap: a compatible copy of the window's picture that
+  // is later copied back over a paint context.
+  FakeAreas areas;
+  setWindowAreas(&areas);
+  HDC screen = GetDC(0);
+  SetPixel(screen, 21, 32, RGB(255, 0, 0));
+  HDC window = GetDC(7);
+  HDC backing = CreateCompatibleDC(window);
+  HBITMAP bits = CreateCompatibleBitmap(window, 30, 30);
+  SelectObject(backing, bits);
+  ASSERT_TRUE(BitBlt(backing, 0, 0, 30, 30, window, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(backing, 1, 2), RGB(0xF8, 0, 0));
+  RECT all{0, 0, 30, 30};
+  FillRect(window, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(7, window);
+  HDC paint = createPaintDC(7, {0, 0, 30, 30});
+  BitBlt(paint, 0, 0, 30, 30, backing, 0, 0, SRCCOPY);
+  releasePaintDC(7, paint);
+  EXPECT_EQ(GetPixel(screen, 21, 32), RGB(0xF8, 0, 0));
+  EXPECT_EQ(GetPixel(screen, 20, 30), 0xF8FCF8u);
+  DeleteDC(backing);
+  DeleteObject(bits);
+  ReleaseDC(0, screen);
+}
+
 TEST_F(ScreenTest, WindowContextsFollowTheLayout) {
   FakeAreas areas;
   setWindowAreas(&areas);
