@@ -61,7 +61,8 @@ BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent,
                            SIZE* size);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 
-// Device facts, from the screen setting.
+// Device facts, from the screen setting: every context answers with the screen's
+// (a memory context too, whatever bitmap it holds).
 int GetDeviceCaps(HDC hdc, int index);
 int GetSystemMetrics(int index);
 

@@ -131,23 +131,22 @@ int64_t drawRun(Painter& p, const DeviceContext& dc, RealFont& font, double refX
     double px = f.ox + f.vx * m.tmAscent + f.ux * double(at), py = f.oy + f.vy * m.tmAscent + f.uy * double(at);
     // Glyphs that cannot reach a visible pixel are not even rendered.
     double reach = 2.0 * (m.tmHeight + m.tmMaxCharWidth);
-    bool underlined = i == style.underlineUnit;
-    if (!underlined && (px + reach < bounds.left || px - reach > bounds.right || py + reach < bounds.top ||
-                        py - reach > bounds.bottom))
-      continue;
-    const GlyphImage& g = font.glyph(codePointAt(s, i));
-    int penX = int(std::clamp(std::lround(px), -(1L << 30), 1L << 30));
-    int penY = int(std::clamp(std::lround(py), -(1L << 30), 1L << 30));
-    int x0 = int(std::clamp<int64_t>(int64_t(bounds.left) - penX - g.left, 0, g.width));
-    int x1 = int(std::clamp<int64_t>(int64_t(bounds.right) - penX - g.left, 0, g.width));
-    int y0 = int(std::clamp<int64_t>(int64_t(bounds.top) - penY - g.top, 0, g.height));
-    int y1 = int(std::clamp<int64_t>(int64_t(bounds.bottom) - penY - g.top, 0, g.height));
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        uint8_t alpha = g.alpha[size_t(y) * g.width + x];
-        if (alpha) p.blend(penX + g.left + x, penY + g.top + y, dc.textColor, alpha);
-      }
-    if (underlined) {
+    if (px + reach >= bounds.left && px - reach <= bounds.right && py + reach >= bounds.top &&
+        py - reach <= bounds.bottom) {
+      const GlyphImage& g = font.glyph(codePointAt(s, i));
+      int penX = int(std::clamp(std::lround(px), -(1L << 30), 1L << 30));
+      int penY = int(std::clamp(std::lround(py), -(1L << 30), 1L << 30));
+      int x0 = int(std::clamp<int64_t>(int64_t(bounds.left) - penX - g.left, 0, g.width));
+      int x1 = int(std::clamp<int64_t>(int64_t(bounds.right) - penX - g.left, 0, g.width));
+      int y0 = int(std::clamp<int64_t>(int64_t(bounds.top) - penY - g.top, 0, g.height));
+      int y1 = int(std::clamp<int64_t>(int64_t(bounds.bottom) - penY - g.top, 0, g.height));
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          uint8_t alpha = g.alpha[size_t(y) * g.width + x];
+          if (alpha) p.blend(penX + g.left + x, penY + g.top + y, dc.textColor, alpha);
+        }
+    }
+    if (i == style.underlineUnit) {
       double t = m.tmAscent + font.underlineOffset();
       fillLocal(p, f, double(at), double(cum), t, t + font.lineThickness(), p.toRaw(dc.textColor));
     }
