@@ -1,9 +1,17 @@
 #include "platform/ui/controls/Controls.h"
 
+#include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/EditControl.h"
+#include "platform/ui/controls/Menu.h"
+#include "platform/ui/controls/MessageBox.h"
 
 namespace platform::ui::controls {
 
-void registerControlClasses() { registerEditClass(); }
+void registerControlClasses() {
+  registerEditClass();
+  registerMessageBoxClass();
+  registerMenuClass();
+  registerDialogClass();
+}
 
 }  // namespace platform::ui::controls

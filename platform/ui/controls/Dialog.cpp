@@ -71,6 +71,8 @@ void DialogTemplate::addItem(DWORD style, DWORD exStyle, int16_t x, int16_t y, i
   word(0);
 }
 
+void registerDialogClass();
+
 // --- reading templates ----------------------------------------------------------------
 
 namespace {
@@ -275,13 +277,6 @@ LRESULT dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return defaultDialog(hwnd, *d, msg, wParam, lParam);
 }
 
-void registerDialogClass() {
-  WNDCLASSW wc;
-  wc.lpfnWndProc = dialogWindowProc;
-  wc.cbWndExtra = DLGWINDOWEXTRA;
-  wc.lpszClassName = u"Dialog";
-  registerSystemClass(wc);
-}
 
 struct Units {
   int x = 6, y = 13;
@@ -353,6 +348,14 @@ HWND createDialog(HINSTANCE instance, std::span<const BYTE> bytes, HWND owner, D
 }
 
 }  // namespace
+
+void registerDialogClass() {
+  WNDCLASSW wc;
+  wc.lpfnWndProc = dialogWindowProc;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.lpszClassName = u"Dialog";
+  registerSystemClass(wc);
+}
 
 int DialogBoxIndirectParamW(HINSTANCE instance, std::span<const BYTE> bytes, HWND owner, DialogProc proc, LPARAM init) {
   HWND ownerTop = owner ? GetAncestor(owner, GA_ROOT) : 0;

@@ -46,6 +46,9 @@ class DialogTemplate {
   std::vector<BYTE> bytes_;
 };
 
+// The standard dialog class ("Dialog"), registered on first use too.
+void registerDialogClass();
+
 // The result given to EndDialog, or -1 when the template is malformed or a control
 // could not be made. The owner's top-level window is disabled meanwhile.
 int DialogBoxIndirectParamW(HINSTANCE instance, std::span<const BYTE> dialogTemplate, HWND owner, DialogProc proc,

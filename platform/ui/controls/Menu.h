@@ -50,6 +50,9 @@ struct MenuItem {
 };
 std::vector<MenuItem> menuItems(HMENU menu);
 
+// The window class of shown pop-up menus ("MenuPopup"), registered on first use too.
+void registerMenuClass();
+
 // Shows the menu at x, y (screen) until the user picks an item or taps outside it.
 // With TPM_RETURNCMD the result is the chosen id (0 for none); otherwise it is nonzero
 // when an item was chosen, and WM_COMMAND goes to the owner unless TPM_NONOTIFY.

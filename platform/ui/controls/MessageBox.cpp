@@ -190,17 +190,17 @@ void layout(Box& b, SIZE* client) {
   *client = {width, top + kButtonHeight + kMargin};
 }
 
-void registerBoxClass() {
+}  // namespace
+
+void registerMessageBoxClass() {
   WNDCLASSW wc;
   wc.lpfnWndProc = boxProc;
   wc.lpszClassName = u"MessageBox";
   registerSystemClass(wc);
 }
 
-}  // namespace
-
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type) {
-  registerBoxClass();
+  registerMessageBoxClass();
   auto box = std::make_unique<Box>();
   box->text = text ? text : u"";
   box->caption = caption ? caption : u"Error";

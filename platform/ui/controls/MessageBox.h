@@ -8,6 +8,9 @@
 namespace platform::ui::controls {
 
 // IDOK, IDCANCEL, IDYES, IDNO, ...; 0 when no box could be made.
+// The window class of the boxes ("MessageBox"), registered on first use too.
+void registerMessageBoxClass();
+
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type);
 
 }  // namespace platform::ui::controls

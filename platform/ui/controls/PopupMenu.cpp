@@ -167,13 +167,16 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void*) {
-  if (!IsMenu(menu)) return 0;
+void registerMenuClass() {
   WNDCLASSW wc;
   wc.lpfnWndProc = menuProc;
   wc.lpszClassName = u"MenuPopup";
   registerSystemClass(wc);
+}
 
+int TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void*) {
+  if (!IsMenu(menu)) return 0;
+  registerMenuClass();
   auto tracking = std::make_unique<Tracking>();
   tracking->items = menuItems(menu);
   TextMetrics tm = textMetrics(0, 0);
