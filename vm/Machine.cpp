@@ -4,6 +4,7 @@
 #include <new>
 
 #include "vm/Convert.h"
+#include "vm/Handlers.h"
 #include "vm/Operators.h"
 
 // Threaded dispatch where the compiler has labels as values; the portable switch
@@ -15,80 +16,6 @@
 #endif
 
 namespace vm {
-
-namespace {
-
-// Integer fast paths shared by the plain handlers and the superinstructions:
-// wrapping arithmetic on uint32_t a, b and signed comparison of int32_t a, b.
-// The third column says when the fast path applies (b is the operand).
-#define VM_INT_BINOPS(X)                                                   \
-  X(Add, a + b, true) X(Sub, a - b, true) X(Mult, a * b, true)             \
-  X(BAnd, a & b, true) X(BOr, a | b, true) X(Xor, a ^ b, true)             \
-  X(Div, uint32_t(int32_t(a) / int32_t(b)), b + 1 > 1) /* b not 0 or -1 */ \
-  X(Mod, uint32_t(int32_t(a) % int32_t(b)), b + 1 > 1)
-#define VM_COMPARISONS(X) X(Eq, ==) X(NEq, !=) X(LT, <) X(LTE, <=) X(GT, >) X(GTE, >=)
-
-// Handler numbers: the opcodes themselves, then the machine's own handlers. The
-// superinstructions run a common sequence as one step when their fast path
-// applies; otherwise they run their first instruction alone, so results, messages
-// and error indexes are always those of the plain sequence.
-#define VM_PAIR_HANDLERS(X) \
-  X(End)                    /* the marker after the last instruction */      \
-  X(NoHandler)              /* Array, RelativeCall, ... and bytes above 61 */ \
-  X(LoadLocal)              /* WordPFP k; Load */                             \
-  X(LoadGlobal)             /* CInt a; Load */                                \
-  X(SavePop)                /* Save; Pop */                                   \
-  X(AddSave)                /* Add; Save */                                   \
-  X(AddSavePop)             /* Add; Save; Pop */                              \
-  X(Return1)                /* SetRet 1; [PopN k;] UnLink; Ret n */           \
-  X(CallLink)               /* DirectCall t, where t is a Link */             \
-  X(LocalRef)               /* WordPFP k; WordPFP j; Load */                  \
-  X(GlobalRef)              /* CInt a; CInt b; Load */                        \
-  X(StepPop)                /* IncA, IncB, DecA or DecB; Pop */               \
-  X(StepLocal)              /* WordPFP k; IncB (or the others); Pop */
-#define VM_CONST_NAME(name, expr) X(Const##name)
-enum Handler : uint8_t {
-#define VM_HANDLER_ENUM(code, name, operand, handler) h##name = code,
-  VELMARC_OPCODES(VM_HANDLER_ENUM)
-#undef VM_HANDLER_ENUM
-#define VM_ENUM(name) h##name,
-#define VM_ENUM_OP(name, expr, fast) hConst##name, hConstSave##name, hLocalConst##name,
-#define VM_ENUM_CMP(name, op) hConst##name, hCmpJmp##name, hConstCmpJmp##name, hLocalCmpJmp##name,
-  hFirstOwn = kOpcodeCount - 1,
-  VM_PAIR_HANDLERS(VM_ENUM)
-  // CInt c; Add / CInt c; Add; Save; Pop / WordPFP k; Load; CInt c; Add ...
-  VM_INT_BINOPS(VM_ENUM_OP)
-  // CInt c; LT / LT; JmpZ / CInt c; LT; JmpZ / WordPFP k; Load; CInt c; LT; JmpZ ...
-  VM_COMPARISONS(VM_ENUM_CMP)
-#undef VM_ENUM
-#undef VM_ENUM_OP
-#undef VM_ENUM_CMP
-  hHandlerCount
-};
-
-bool isComparison(uint8_t op) { return op >= uint8_t(Op::Eq) && op <= uint8_t(Op::GTE); }
-bool isCondJump(uint8_t op) { return op == uint8_t(Op::JmpZ) || op == uint8_t(Op::JmpNZ); }
-bool isStep(uint8_t op) { return op >= uint8_t(Op::IncA) && op <= uint8_t(Op::DecB); }
-
-uint8_t constOpHandler(uint8_t op) {
-  switch (op) {
-#define VM_CONST_CASE(name, expr, fast) case uint8_t(Op::name): return hConst##name;
-    VM_INT_BINOPS(VM_CONST_CASE)
-#undef VM_CONST_CASE
-#define VM_CONST_CASE(name, cmp) case uint8_t(Op::name): return hConst##name;
-    VM_COMPARISONS(VM_CONST_CASE)
-#undef VM_CONST_CASE
-  }
-  return 0;
-}
-// The other forms of an operator follow its ConstX in the enum.
-uint8_t constSaveHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 1); }
-uint8_t localConstHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 2); }
-uint8_t cmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 1); }
-uint8_t constCmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 2); }
-uint8_t localCmpJumpHandler(uint8_t op) { return uint8_t(constOpHandler(op) + 3); }
-
-}  // namespace
 
 Machine::Machine(BuiltinDispatch* builtins, RuntimeMessages* messages)
     : builtins_(builtins), messages_(messages) {
@@ -124,50 +51,6 @@ void Machine::decode(const Instruction* code, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) steps_[i].handler = fuse(i);
 }
 
-uint8_t Machine::fuse(uint32_t i) const {
-  const Step* s = &steps_[i];
-  auto op = [&](uint32_t k) { return i + k < count_ ? s[k].op : uint8_t(0xFF); };
-  auto is = [&](uint32_t k, Op o) { return op(k) == uint8_t(o); };
-  switch (Op(s->op)) {
-    case Op::WordPFP:
-      if (is(1, Op::Load) && is(2, Op::CInt)) {
-        if (isComparison(op(3)) && isCondJump(op(4))) return localCmpJumpHandler(op(3));
-        if (constOpHandler(op(3)) && !isComparison(op(3))) return localConstHandler(op(3));
-      }
-      if (is(1, Op::Load)) return hLoadLocal;
-      if (isStep(op(1)) && is(2, Op::Pop)) return hStepLocal;
-      if (is(1, Op::WordPFP) && is(2, Op::Load)) return hLocalRef;
-      break;
-    case Op::CInt:
-      if (is(1, Op::Load)) return hLoadGlobal;
-      if (is(1, Op::CInt) && is(2, Op::Load)) return hGlobalRef;
-      if (constOpHandler(op(1)) && !isComparison(op(1)) && is(2, Op::Save) && is(3, Op::Pop))
-        return constSaveHandler(op(1));
-      if (isComparison(op(1)) && isCondJump(op(2))) return constCmpJumpHandler(op(1));
-      if (constOpHandler(op(1))) return constOpHandler(op(1));
-      break;
-    case Op::Save:
-      if (is(1, Op::Pop)) return hSavePop;
-      break;
-    case Op::Add:
-      if (is(1, Op::Save)) return is(2, Op::Pop) ? hAddSavePop : hAddSave;
-      break;
-    case Op::SetRet:
-      if (s->word != 1) break;
-      if (is(1, Op::UnLink) && is(2, Op::Ret)) return hReturn1;
-      if (is(1, Op::PopN) && is(2, Op::UnLink) && is(3, Op::Ret)) return hReturn1;
-      break;
-    case Op::DirectCall:
-      if (uint32_t(s->word) < count_ && steps_[uint32_t(s->word)].op == uint8_t(Op::Link)) return hCallLink;
-      break;
-    default:
-      if (isComparison(s->op) && isCondJump(op(1))) return cmpJumpHandler(s->op);
-      if (isStep(s->op) && is(1, Op::Pop)) return hStepPop;
-      break;
-  }
-  return s->handler;
-}
-
 bool Machine::run(const Instruction* code, uint32_t count) {
   decode(code, count);
   ip_ = 0;
@@ -183,7 +66,7 @@ void Machine::runExitFunction() {
   stop_.store(false);
   try {
     pushTagged(vtAddr, 0);
-  } catch (const StackOverflow&) {
+  } catch (...) {  // a full stack (or no memory): the exit function cannot be called
     stop_.store(true);
     return;
   }
@@ -244,7 +127,7 @@ bool Machine::dispatch() {
 #define VM_LABEL_OP(name, expr, fast) &&L_Const##name, &&L_ConstSave##name, &&L_LocalConst##name,
 #define VM_LABEL_CMP(name, op) &&L_Const##name, &&L_CmpJmp##name, &&L_ConstCmpJmp##name, &&L_LocalCmpJmp##name,
   static const void* const labels[hHandlerCount] = {
-      VELMARC_OPCODES(VM_LABEL) VM_PAIR_HANDLERS(VM_LABEL_OWN) VM_INT_BINOPS(VM_LABEL_OP)
+      VELMARC_OPCODES(VM_LABEL) VM_OWN_HANDLERS(VM_LABEL_OWN) VM_INT_BINOPS(VM_LABEL_OP)
           VM_COMPARISONS(VM_LABEL_CMP)};
 #undef VM_LABEL
 #undef VM_LABEL_0

@@ -28,7 +28,7 @@ struct Cell {
 class Memory {
  public:
   // Most cells the host gives an applet at once (the device had far less).
-  static constexpr uint32_t kMaxLiveCells = 1u << 24;
+  static constexpr uint32_t kMaxLiveCells = 1u << 22;
 
   Memory();
 
