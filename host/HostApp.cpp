@@ -199,11 +199,12 @@ void HostApp::close() {
   }
   const bool firstClose = !runner_ || !runner_->stopRequested();
   if (firstClose && runner_) {
-    // The stop flag is set before the close record wakes the applet: woken first,
-    // it could take the record and be back in its wait before the flag is seen,
-    // and the close would be lost.
-    runner_->requestStop();
+    // Close-after-run goes first: a machine that sees the stop flag may return at
+    // once and must find it. The stop flag is set before the close record wakes the
+    // applet: woken first, it could take the record and be back in its wait before
+    // the flag is seen, and the close would be lost.
     runner_->setCloseAfterRun();
+    runner_->requestStop();
   }
   queue(mainWindow_, interaction::kCloseMessage, 0, 0);
   std::this_thread::yield();
