@@ -47,10 +47,13 @@ void registerMenuBar() {
 void sayHello(HWND main) {
   if (boxOpen.exchange(true)) return;
   if (worker.joinable()) worker.join();
-  // Off the host thread, so the host thread keeps painting and taking input.
+  // Off the host thread, so the host thread keeps painting and taking input; the
+  // worker counts as the applet, so a script waits for it.
+  automation::activity().appletStarted();
   worker = std::thread([main] {
     ui::controls::MessageBoxW(main, u"Hello from the device.\nTap OK.", u"Platform demo", ui::MB_OKCANCEL);
     boxOpen = false;
+    automation::activity().appletEnded();
   });
 }
 
@@ -70,6 +73,13 @@ LRESULT mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       ui::SetFocus(edit);
       return 0;
     }
+    case ui::WM_ACTIVATE:
+    case ui::WM_ENABLE:
+      // Back from a box (which disables its owner) or another window: typing goes on
+      // in the edit box.
+      if (LOWORD(wp) != 0)
+        if (HWND edit = ui::GetDlgItem(hwnd, kEditId)) ui::SetFocus(edit);
+      return 0;
     case ui::WM_COMMAND:
       if (LOWORD(wp) == kHello) sayHello(hwnd);
       if (LOWORD(wp) == kExit) ui::PostMessageW(hwnd, ui::WM_CLOSE, 0, 0);

@@ -71,9 +71,16 @@ void Driver::execute(const Command& c) {
   }
 }
 
+// A pen event may make more input (a soft key types, a button posts a command), so
+// each one is handled to its end before the script goes on.
+void Driver::pen(PenAction action, int x, int y) {
+  device_.pen(action, x, y);
+  device_.flush();
+}
+
 void Driver::tap(int x, int y) {
-  device_.pen(PenAction::down, x, y);
-  device_.pen(PenAction::up, x, y);
+  pen(PenAction::down, x, y);
+  pen(PenAction::up, x, y);
 }
 
 void Driver::key(const KeyStroke& k) {

@@ -39,7 +39,7 @@ class Driver {
 
   // In-process actions, as the script commands of the same names.
   void tap(int x, int y);
-  void pen(PenAction action, int x, int y) { device_.pen(action, x, y); }
+  void pen(PenAction action, int x, int y);
   void key(const KeyStroke& key);
   void type(std::u16string_view text);
   void answer(int button) { answers_.provide(AnswerKind::button, {button, {}, false}); }

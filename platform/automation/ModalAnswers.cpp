@@ -100,28 +100,36 @@ ModalTicket ModalAnswers::opened(ModalRequest request) {
       ticket.answer = defaultAnswer(entry.box);
     }
     // Answered boxes stay listed until closed, but nothing may answer them again.
+    // Only a box that waits for its answer makes the runtime idle.
     entry.finishing = ticket.answer.has_value();
+    if (!entry.finishing) activity_.modalOpened();
     open_.push_back(std::move(entry));
   }
-  activity_.modalOpened();
   changed_.notify_all();
   return ticket;
 }
 
 void ModalAnswers::closed(int ticket, const ModalAnswer& answer) {
-  bool found = false;
+  bool waited = false;
   {
     std::lock_guard lock(mutex_);
     for (auto it = open_.begin(); it != open_.end(); ++it) {
       if (it->box.ticket != ticket) continue;
       if (it->box.kind == ModalKind::messageBox) write(std::string("msgbox -> ") + buttonName(answer.button));
+      waited = !it->finishing;  // a person answered it
       open_.erase(it);
-      found = true;
       break;
     }
   }
-  if (found) activity_.modalClosed();
+  if (waited) activity_.modalClosed();
   changed_.notify_all();
+}
+
+// The box stops waiting once its answer is on the way: the runtime is busy again
+// until the box's thread has acted on it.
+void ModalAnswers::markFinishingLocked(Entry& e) {
+  e.finishing = true;
+  activity_.modalClosed();
 }
 
 ModalAnswers::Entry* ModalAnswers::innermostLocked(AnswerKind kind) {
@@ -135,7 +143,7 @@ void ModalAnswers::releaseHeldLocked(
   if (interactive_) return;
   for (auto& e : open_) {
     if (e.finishing || ahead_[size_t(answerKindOf(e.box.kind))] > 0) continue;
-    e.finishing = true;
+    markFinishingLocked(e);
     out.emplace_back(e.finish, defaultAnswer(e.box));
   }
 }
@@ -179,7 +187,7 @@ void ModalAnswers::provide(AnswerKind kind, const ModalAnswer& answer) {
     int& ahead = ahead_[size_t(kind)];
     if (ahead > 0) --ahead;
     if (Entry* e = innermostLocked(kind)) {
-      e->finishing = true;
+      markFinishingLocked(*e);
       finish = e->finish;
       given = fitted(e->box, answer);
     } else {
@@ -209,7 +217,7 @@ bool ModalAnswers::answerOpen(AnswerKind kind, const ModalAnswer& answer) {
     std::lock_guard lock(mutex_);
     Entry* e = innermostLocked(kind);
     if (!e) return false;
-    e->finishing = true;
+    markFinishingLocked(*e);
     finish = e->finish;
     given = fitted(e->box, answer);
   }

@@ -84,6 +84,7 @@ class ModalAnswers : public ModalHooks {
   void write(const std::string& line) const;
   // Takes the innermost open entry of the kind that is not already being finished.
   Entry* innermostLocked(AnswerKind kind);
+  void markFinishingLocked(Entry& e);
   void releaseHeldLocked(Finishes& out);
 
   Activity& activity_;

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/shell/ShellApi.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace platform::automation {
@@ -88,6 +89,7 @@ LRESULT UiDevice::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       input.character(char16_t(wp));
       return 0;
     case kFlush: {
+      if (lp == 0) shell::refreshShell();  // so what the shell shows is current too
       ui::MSG pending;
       if (lp < kMaxFlushRounds && ui::PeekMessageW(&pending, 0, 0, 0, ui::PM_NOREMOVE)) {
         ui::PostMessageW(hwnd, kFlush, wp, lp + 1);

@@ -269,6 +269,11 @@ bool showInputPanel(bool on) {
   return ok;
 }
 
+void raiseInputPanelButton() {
+  if (HWND button = inputPanelButton())
+    ui::SetWindowPos(button, ui::HWND_TOPMOST, 0, 0, 0, 0, ui::SWP_NOMOVE | ui::SWP_NOSIZE | ui::SWP_NOACTIVATE);
+}
+
 void showInputPanelButton(bool on) {
   if (HWND button = inputPanelButton()) ui::SendMessageW(button, kShowMessage, on ? 1 : 0, 0);
 }

@@ -38,5 +38,7 @@ bool inputPanelShown();
 // From any thread; the work is done on the panel's thread.
 bool showInputPanel(bool on);
 void showInputPanelButton(bool on);
+// Puts the button back above other bars (a menu bar made later covers its place).
+void raiseInputPanelButton();
 
 }  // namespace platform::shell

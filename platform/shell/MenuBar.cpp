@@ -6,6 +6,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/shell/Chrome.h"
+#include "platform/shell/InputPanel.h"
 #include "platform/shell/ShellWindows.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Menu.h"
@@ -220,6 +221,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     bars[bar] = std::move(state);
   }
   if (style & ui::WS_VISIBLE) ui::ShowWindow(bar, ui::SW_SHOWNOACTIVATE);
+  raiseInputPanelButton();
   info->hwndMB = bar;
   return 1;
 }

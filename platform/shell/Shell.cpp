@@ -39,6 +39,11 @@ void stopShell() {
   resetFullScreen();
 }
 
+void refreshShell() {
+  restoreIfFullScreenWindowGone();
+  if (HWND bar = taskBarWindow()) refreshTaskBar(bar);
+}
+
 HWND taskBarWindow() {
   std::lock_guard lock(shellMutex);
   return taskBar;

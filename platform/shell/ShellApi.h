@@ -19,6 +19,10 @@ void startShell(const ShellOptions& options = {});
 // Destroys the shell's windows (on the thread that started it).
 void stopShell();
 HWND taskBarWindow();
+// Brings the chrome up to date with the applications now (the task bar's title and
+// clock; bars hidden by a window that is gone come back); it also happens on a timer.
+// On the shell's thread.
+void refreshShell();
 
 // The screen between the task bar and the menu bar.
 RECT shellWorkArea(int screenWidth, int screenHeight);

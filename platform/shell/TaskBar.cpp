@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/shell/Chrome.h"
-#include "platform/shell/FullScreen.h"
+#include "platform/shell/ShellApi.h"
 #include "platform/shell/ShellConstants.h"
 #include "platform/shell/ShellWindows.h"
 #include "platform/ui/WindowSystem.h"
@@ -38,11 +38,10 @@ HWND applicationOf(HWND w) {
 LRESULT taskBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case ui::WM_CREATE:
-      ui::SetTimer(hwnd, kRefreshTimer, 500);
+      ui::SetTimer(hwnd, kRefreshTimer, 200);
       return 0;
     case ui::WM_TIMER:
-      restoreIfFullScreenWindowGone();
-      refreshTaskBar(hwnd);
+      refreshShell();
       return 0;
     case ui::WM_PAINT: {
       ui::PAINTSTRUCT ps;

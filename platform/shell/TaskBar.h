@@ -1,5 +1,5 @@
 // The task bar: a strip at the top of the screen with the title of the foreground
-// application and a clock. It refreshes itself twice a second.
+// application and a clock. It looks for changes five times a second.
 #pragma once
 
 #include <functional>

@@ -57,6 +57,7 @@ TEST_F(ModalAnswersTest, AnswersGivenEarlyGoToTheNextBoxesInOrder) {
 }
 
 TEST_F(ModalAnswersTest, BoxWaitsForAnAnswerTheScriptStillHasAhead) {
+  activity.appletStarted();  // the applet's thread opens the box
   answers.setAnswersAhead(AnswerKind::button, 1);
   auto box = runModal(answers, messageBox(u"Delete", u"All?", 3));
   auto open = answers.waitOpen(AnswerKind::button, 5000);
@@ -65,6 +66,7 @@ TEST_F(ModalAnswersTest, BoxWaitsForAnAnswerTheScriptStillHasAhead) {
   EXPECT_TRUE(activity.idle());  // a box waiting for its answer counts as idle
   EXPECT_EQ(box.wait_for(50ms), std::future_status::timeout);
   answers.provide(AnswerKind::button, {IDNO, {}, false});
+  EXPECT_FALSE(activity.idle());  // busy again as soon as the answer is on its way
   EXPECT_EQ(box.get().button, IDNO);
   EXPECT_EQ(written().back(), "msgbox -> No");
 }

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct DemoRun {
   int exitCode = -1;
   std::string err;
 };
@@ -34,11 +34,11 @@ struct DemoTest : ::testing::Test {
   void SetUp() override { fs::create_directories(dir); }
   void TearDown() override { fs::remove_all(dir); }
 
-  Run run(const std::string& script, const std::string& prefix, const std::string& options) {
+  DemoRun run(const std::string& script, const std::string& prefix, const std::string& options) {
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = "cd '" + dir.string() + "' && env -u VELMARC_HEADLESS " + prefix + " '" PLATFORM_DEMO "' " +
                       options + " --script=script.txt 2> err.txt > out.txt";
-    Run r;
+    DemoRun r;
     int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(dir / "err.txt");
@@ -59,6 +59,7 @@ struct DemoTest : ::testing::Test {
   }
 };
 
+// The 565 screen keeps 5 or 6 bits a channel.
 bool near(unsigned a, unsigned b) {
   for (int shift : {0, 8, 16}) {
     int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -79,11 +80,11 @@ void expectShell(const Image& img) {
   bool border = false;
   for (int x = 0; x < 30 && !border; ++x) border = img.pixel(x, 150) != 0xFFFFFF && !near(img.pixel(x, 150), kTaskBar);
   EXPECT_TRUE(border);
-  EXPECT_EQ(img.pixel(120, 200), 0xFFFFFFu);
+  EXPECT_TRUE(near(img.pixel(120, 200), 0xFFFFFF));
 }
 
 TEST_F(DemoTest, HeadlessScreenshotShowsTheShell) {
-  Run r = run("idle\nscreenshot out.png\n", "", "--headless");
+  DemoRun r = run("idle\nscreenshot out.png\n", "", "--headless");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   auto img = load("out.png");
   ASSERT_TRUE(img);
@@ -91,7 +92,7 @@ TEST_F(DemoTest, HeadlessScreenshotShowsTheShell) {
 }
 
 TEST_F(DemoTest, MenuOpensAMessageBoxThatTheScriptAnswers) {
-  Run r = run("menu File>Hello\nanswer Cancel\nidle\n", "", "--headless");
+  DemoRun r = run("menu File>Hello\nanswer Cancel\nidle\n", "", "--headless");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.err.find("msgbox \"Platform demo\": Hello from the device.\\nTap OK.\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("msgbox -> Cancel\n"), std::string::npos) << r.err;
@@ -99,7 +100,7 @@ TEST_F(DemoTest, MenuOpensAMessageBoxThatTheScriptAnswers) {
 
 TEST_F(DemoTest, RunsInAnSdlWindowUnderXvfb) {
   if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  Run r = run("idle\nscreenshot out.png\nclose\n", "xvfb-run -a -s '-screen 0 640x800x24'", "--zoom=2");
+  DemoRun r = run("idle\nscreenshot out.png\nclose\n", "xvfb-run -a -s '-screen 0 640x800x24'", "--zoom=2");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
   auto img = load("out.png");
