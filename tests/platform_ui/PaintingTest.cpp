@@ -1,0 +1,75 @@
+// What the built-in controls put on the screen, read back pixel by pixel.
+#include "UiTestSupport.h"
+
+#include "platform/display/WindowSystemBridge.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Screen.h"
+#include "platform/gdi/WindowDC.h"
+#include "platform/ui/controls/Controls.h"
+
+namespace uitest {
+namespace {
+
+class PaintingTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    gdi::configureScreen({240, 320, 16});
+    display::connectWindowSystem();
+    controls::registerControlClasses();
+    rec.registerClass(u"White", 0, HBRUSH(gdi::GetStockObject(gdi::WHITE_BRUSH)));
+    main = CreateWindowExW(0, u"White", u"", WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0, 0);
+    pump();
+  }
+  void TearDown() override {
+    display::disconnectWindowSystem();
+    UiTest::TearDown();
+  }
+  // Pixels of a screen rectangle that are dark (the screen stores 16-bit colours, so
+  // white reads back as a little less than 0xFFFFFF).
+  int inked(RECT r) {
+    HDC screen = gdi::GetDC(0);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if ((gdi::GetPixel(screen, x, y) & 0xFF) < 0x80) ++n;
+    gdi::ReleaseDC(0, screen);
+    return n;
+  }
+  HWND main = 0;
+};
+
+TEST_F(PaintingTest, EditShowsItsTextBorderAndSelection) {
+  HWND e = CreateWindowExW(0, u"EDIT", u"MMMM", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 20, main, HMENU(3), 0, 0);
+  pump();
+  RECT r;
+  GetWindowRect(e, &r);
+  RECT inside{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  int text = inked(inside);
+  EXPECT_GT(text, 10);                                             // the text
+  EXPECT_EQ(inked({r.left, r.top, r.right, r.top + 1}), 100);      // the top border
+  EXPECT_EQ(inked({r.right + 1, r.top, r.right + 20, r.bottom}), 0);  // nothing beside it
+  SetFocus(e);
+  SendMessageW(e, EM_SETSEL, 0, -1);
+  pump();
+  EXPECT_GT(inked(inside), text + 100);  // the selected text is shown inverted
+  SetWindowTextW(e, u"");
+  SendMessageW(e, EM_SETSEL, 0, 0);
+  SetFocus(main);
+  pump();
+  EXPECT_EQ(inked(inside), 0);
+}
+
+TEST_F(PaintingTest, HiddenConsoleLeavesTheMainWindowWhite) {
+  HWND console = CreateWindowExW(0, u"EDIT", u"", 0x40B009C4 & ~WS_VISIBLE, 0, 33, 240, 201, main, HMENU(2), 0, 0);
+  PointerParam p(u"Hello");
+  SendMessageW(console, EM_REPLACESEL, 0, p.value());
+  pump();
+  EXPECT_EQ(inked({0, 59, 240, 260}), 0);
+  ShowWindow(console, SW_SHOW);
+  pump();
+  EXPECT_GT(inked({1, 60, 200, 80}), 10);
+}
+
+}  // namespace
+}  // namespace uitest
