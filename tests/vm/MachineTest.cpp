@@ -294,6 +294,24 @@ TEST(SUITE(Superinstructions), ChangeNothingVisible) {
   for (const std::string& p : programs) EXPECT_EQ(outcome(p, true), outcome(p, false)) << p;
 }
 
+TEST(SUITE(Superinstructions), AppendToAGlobalKeepsOtherCopiesIntact) {
+  for (bool fused : {true, false}) {
+    Rig rig;
+    rig.machine.stringPool() = {u"ab", u"cd"};
+    rig.machine.useSuperinstructions(fused);
+    ASSERT_EQ(rig.machine.allocate(2), 1u);
+    rig.machine.store(1, Value::ofString(u"s"));
+    rig.machine.store(2, Value::ofString(u""));
+    // g1 = g1 + "ab"; g2 = g1; g1 = g1 + "cd"; push g1, g2
+    EXPECT_TRUE(rig.run(
+        "CInt 1; CInt 1; Load; CString 0; Add; Save; Pop;"
+        "CInt 2; CInt 1; Load; Save; Pop;"
+        "CInt 1; CInt 1; Load; CString 1; Add; Save; Pop;"
+        "CInt 1; Load; CInt 2; Load; Halt"));
+    EXPECT_EQ(rig.stack(), "string sabcd, string sab") << fused;
+  }
+}
+
 TEST(SUITE(Superinstructions), RepeatedAppendGrowsOneText) {
   // s = s + "ab" a thousand times in a function, then the text is returned.
   Rig rig;
