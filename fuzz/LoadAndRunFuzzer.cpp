@@ -34,7 +34,7 @@ class QuietMessages : public vm::RuntimeMessages {
 // loop clears the flag when it starts, and the exit function runs a second loop.
 class Watchdog {
  public:
-  static constexpr auto kBudget = std::chrono::milliseconds(25);
+  static constexpr auto kBudget = std::chrono::milliseconds(10);
 
   Watchdog() : thread_([this] { watch(); }) { thread_.detach(); }
 
@@ -51,7 +51,7 @@ class Watchdog {
  private:
   void watch() {
     for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::lock_guard lock(mutex_);
       if (machine_ && std::chrono::steady_clock::now() - started_ > kBudget) machine_->requestStop();
     }
