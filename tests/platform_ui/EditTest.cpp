@@ -259,5 +259,24 @@ TEST_F(EditTest, AppendingFromAnotherThreadAsTheAppletDoes) {
   EXPECT_EQ(windowText(console), std::u16string(50, u'x'));
 }
 
+// Applets can send any message with any parameters to a control (ctlsend): nothing
+// they send may crash it or touch memory through a made-up pointer.
+TEST_F(EditTest, AnyMessageWithAnyParametersIsSafe) {
+  const uint32_t params[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x7E000000, 0x7E000001, 12345};
+  for (DWORD style : {DWORD(0), DWORD(ES_MULTILINE | ES_READONLY)}) {
+    HWND e = edit(style, u"some\r\ntext");
+    for (UINT msg = 0; msg < 0x220; ++msg) {
+      if (msg == WM_NCDESTROY || msg == WM_DESTROY || msg == WM_CREATE) continue;
+      for (uint32_t w : params)
+        for (uint32_t l : {params[0], params[2], params[5], params[7]}) {
+          if (!IsWindow(e)) e = edit(style, u"again");
+          SendMessageW(e, msg, w, LPARAM(l));
+        }
+    }
+    pump();
+    if (IsWindow(e)) DestroyWindow(e);
+  }
+}
+
 }  // namespace
 }  // namespace uitest
