@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/ControlConstants.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageParams.h"
