@@ -1,5 +1,7 @@
 #include "platform/ui/controls/ControlSupport.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/ui/Rects.h"
@@ -70,6 +72,41 @@ void paintBorder(HWND hwnd) {
                   {frame.left, frame.top, frame.left + 1, frame.bottom},
                   {frame.right - 1, frame.top, frame.right, frame.bottom}};
   for (const RECT& s : sides) gdi::FillRect(dc, &s, black);
+  gdi::ReleaseDC(hwnd, dc);
+}
+
+void paintScrollBars(HWND hwnd, ScrollState vertical, ScrollState horizontal) {
+  DWORD style = DWORD(GetWindowLongW(hwnd, GWL_STYLE));
+  if (!(style & (WS_VSCROLL | WS_HSCROLL))) return;
+  HDC dc = gdi::GetWindowDC(hwnd);
+  if (!dc) return;
+  RECT wr, client;
+  GetWindowRect(hwnd, &wr);
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  int left = origin.x - wr.left, top = origin.y - wr.top;  // the client area in window coordinates
+  HBRUSH track = gdi::CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0));
+  HBRUSH thumb = gdi::CreateSolidBrush(RGB(0x80, 0x80, 0x80));
+  auto bar = [&](RECT r, bool vert, ScrollState st) {
+    gdi::FillRect(dc, &r, track);
+    int length = vert ? r.bottom - r.top : r.right - r.left;
+    int total = std::max(st.total, 1), page = std::clamp(st.page, 1, total);
+    int size = std::max(6, length * page / total);
+    int pos = total > page ? (length - size) * std::clamp(st.first, 0, total - page) / (total - page) : 0;
+    RECT t = vert ? RECT{r.left + 1, r.top + pos, r.right - 1, r.top + pos + size}
+                  : RECT{r.left + pos, r.top + 1, r.left + pos + size, r.bottom - 1};
+    gdi::FillRect(dc, &t, thumb);
+  };
+  int sbw = GetSystemMetrics(SM_CXVSCROLL), sbh = GetSystemMetrics(SM_CYHSCROLL);
+  if (style & WS_VSCROLL) bar({left + client.right, top, left + client.right + sbw, top + client.bottom}, true, vertical);
+  if (style & WS_HSCROLL) bar({left, top + client.bottom, left + client.right, top + client.bottom + sbh}, false, horizontal);
+  if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+    RECT corner{left + client.right, top + client.bottom, left + client.right + sbw, top + client.bottom + sbh};
+    gdi::FillRect(dc, &corner, track);
+  }
+  gdi::DeleteObject(track);
+  gdi::DeleteObject(thumb);
   gdi::ReleaseDC(hwnd, dc);
 }
 

@@ -63,6 +63,13 @@ HBRUSH parentBrush(HWND control, HDC hdc, UINT ctlColorMessage, HBRUSH fallback)
 // A one-pixel frame around the whole window, for WS_BORDER.
 void paintBorder(HWND hwnd);
 
+// The scroll bars of WS_VSCROLL and WS_HSCROLL beside the client area, each with a
+// thumb for the part shown: `first` of `total` units, `page` of them visible.
+struct ScrollState {
+  int first = 0, page = 1, total = 1;
+};
+void paintScrollBars(HWND hwnd, ScrollState vertical, ScrollState horizontal);
+
 }  // namespace platform::ui::controls
 
 namespace platform::ui::controls {

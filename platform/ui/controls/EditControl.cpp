@@ -93,6 +93,15 @@ void paint(HWND hwnd, Edit& e) {
   }
   EndPaint(hwnd, &ps);
   paintBorder(hwnd);
+  const EditModel& m = e.model;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  TextMetrics tm = textMetrics(hwnd, e.font);
+  int longest = 1;
+  for (size_t line = 0; line < m.lineCount() && line < 2000; ++line)
+    longest = std::max<int>(longest, int(m.line(line).size()));
+  paintScrollBars(hwnd, {int(m.firstVisibleLine()), std::max<int>(1, client.bottom / tm.lineHeight), int(m.lineCount())},
+                  {e.xOffset, std::max<int>(1, client.right), std::max<int>(client.right, longest * 6)});
 }
 
 LRESULT onKey(HWND hwnd, Edit& e, WPARAM vk) {
