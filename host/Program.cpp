@@ -116,9 +116,6 @@ int runProgram(const Settings& settings) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   platform::automation::Session session(
       {settings.script, !onScreen, [&ws](const std::vector<std::u16string>& path) { return ws.pickMenu(path); }});
-  // Boxes are not drawn on the screen yet: they take the script's answers or their
-  // defaults, also with a window.
-  session.answers().setInteractive(false);
   if (!files) {
     ws.messageBox(0, fromUtf8("Cannot open the device at " + settings.root + ": " + error), u"Error", 0);
     return 0;

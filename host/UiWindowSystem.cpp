@@ -14,14 +14,20 @@
 #include "host/HostMessages.h"
 #include "host/Startup.h"
 #include "host/Utf.h"
+#include "platform/automation/ModalHooks.h"
 #include "platform/display/Display.h"
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/shell/MenuBar.h"
 #include "platform/shell/MenuText.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Dialog.h"
+#include "platform/ui/controls/Menu.h"
+#include "platform/ui/controls/MessageBox.h"
 
 extern char** environ;
 
@@ -31,11 +37,12 @@ namespace {
 namespace ui = platform::ui;
 namespace gdi = platform::gdi;
 namespace automation = platform::automation;
+namespace controls = platform::ui::controls;
+namespace shell = platform::shell;
 using platform::HDC;
 
 constexpr platform::HINSTANCE kInstance = 1;
 constexpr char16_t kListClass[] = u"VELMARC_APPLETLIST";
-constexpr char16_t kMenuBarClass[] = u"VELMARC_MENUBAR";
 constexpr int kBarHeight = 26;
 // Another instance asked this one to come forward.
 constexpr UINT kRaiseMessage = 0x8001;
@@ -53,15 +60,24 @@ LRESULT mainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return theHost ? theHost->windowProc(w, msg, wp, lp) : ui::DefWindowProcW(w, msg, wp, lp);
 }
 
-// The File menus of the two menu resources.
-struct MenuEntry {
-  const char16_t* text;
-  UINT command;
-};
-const std::vector<MenuEntry>& fileMenu(int resource) {
-  static const std::vector<MenuEntry> applet{{u"About", IDM_ABOUT}, {u"Console", IDM_CONSOLE}, {u"Exit", IDM_EXIT}};
-  static const std::vector<MenuEntry> launcher{{u"Remove", IDM_ERASE}, {u"Refresh", IDM_REFRESH}, {u"Exit", IDM_EXIT}};
-  return resource == kLauncherMenu ? launcher : applet;
+// Menu resources 203 (applet) and 205 (launcher): one drop-down button "File".
+void registerMenuResources() {
+  auto resource = [](std::vector<shell::MenuItemTemplate> items) {
+    shell::MenuBarResource r;
+    r.menu = {shell::menuPopup(u"File", std::move(items))};
+    shell::MenuBarButtonTemplate file;
+    file.command = IDM_MENUBUTTON;
+    file.text = u"File";  // string 40009
+    file.popupIndex = 0;
+    r.buttons = {file};
+    return r;
+  };
+  shell::registerMenuBarResource(kInstance, kAppletMenu,
+                                 resource({shell::menuItem(u"About", IDM_ABOUT), shell::menuItem(u"Console", IDM_CONSOLE),
+                                           shell::menuSeparator(), shell::menuItem(u"Exit", IDM_EXIT)}));
+  shell::registerMenuBarResource(kInstance, kLauncherMenu,
+                                 resource({shell::menuItem(u"Remove", IDM_ERASE), shell::menuItem(u"Refresh", IDM_REFRESH),
+                                           shell::menuSeparator(), shell::menuItem(u"Exit", IDM_EXIT)}));
 }
 
 void drawText(HDC dc, int x, int y, std::u16string_view text) {
@@ -86,6 +102,8 @@ void UiWindowSystem::setHost(HostApp* app) { theHost = app; }
 bool UiWindowSystem::onHostThread() const { return std::this_thread::get_id() == hostThread_; }
 
 HWND UiWindowSystem::createMainWindow() {
+  controls::registerControlClasses();
+  registerMenuResources();
   ui::WNDCLASSW wc;
   wc.style = ui::CS_HREDRAW | ui::CS_VREDRAW;
   wc.lpfnWndProc = mainProc;
@@ -101,12 +119,6 @@ HWND UiWindowSystem::createMainWindow() {
   list.hbrBackground = platform::HBRUSH(ui::COLOR_WINDOW + 1);
   list.lpszClassName = kListClass;
   ui::RegisterClassW(&list);
-
-  ui::WNDCLASSW bar;
-  bar.procValue = ui::registerWindowProc([this](HWND w, UINT m, WPARAM wp, LPARAM lp) { return menuBarProc(w, m, wp, lp); });
-  bar.hInstance = kInstance;
-  bar.lpszClassName = kMenuBarClass;
-  ui::RegisterClassW(&bar);
 
   main_ = ui::CreateWindowExW(0, kMainClass, kInitialTitle, ui::WS_VISIBLE, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT,
                               ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, 0, 0, kInstance, 0);
@@ -144,12 +156,7 @@ int UiWindowSystem::runMessageLoop() {
   return quitCode_;
 }
 
-bool UiWindowSystem::pickMenu(const std::vector<std::u16string>& path) {
-  if (menuResource_ == 0 || path.size() != 2 || !platform::shell::sameMenuText(u"File", path[0])) return false;
-  for (const auto& e : fileMenu(menuResource_))
-    if (platform::shell::sameMenuText(e.text, path[1])) return ui::PostMessageW(main_, WM_COMMAND, e.command, 0);
-  return false;
-}
+bool UiWindowSystem::pickMenu(const std::vector<std::u16string>& path) { return shell::pickMenuBarItem(path); }
 
 void UiWindowSystem::bringToFront() {
   if (main_) ui::PostMessageW(main_, kRaiseMessage, 0, 0);
@@ -221,77 +228,111 @@ void UiWindowSystem::fullScreen(HWND w) { platform::shell::SHFullScreen(w, 0x0A)
 
 // --- modal boxes --------------------------------------------------------------------
 
-automation::ModalAnswer UiWindowSystem::runModal(automation::ModalRequest request,
-                                                 const automation::ModalAnswer& fallback) {
-  automation::ModalHooks* hooks = automation::modalHooks();
-  if (!hooks) return fallback;
+int UiWindowSystem::messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) {
+  std::u16string t(text), cap(caption);
+  return controls::MessageBoxW(owner, t.c_str(), cap.c_str(), style);
+}
+
+// The input dialog: the prompt as its caption, one edit box over the whole client
+// area, OK in the caption bar; closing it in any way gives what was typed.
+std::u16string UiWindowSystem::inputDialog(HWND owner, std::u16string_view prompt, const RECT& place) {
+  constexpr platform::DWORD WS_POPUP = 0x80000000, WS_CAPTION = 0x00C00000, DS_MODALFRAME = 0x80,
+                            WS_EX_CAPTIONOKBTN = 0x80000000, WS_BORDER = 0x00800000, WS_TABSTOP = 0x00010000,
+                            ES_AUTOHSCROLL = 0x80;
+  constexpr int kEditId = 200;
+  constexpr UINT kFinish = ui::WM_APP + 1;
+  controls::DialogTemplate t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, WS_EX_CAPTIONOKBTN, 0, 0, 186, 58, u"", 8,
+                             u"MS Sans Serif");
+  t.addItem(ui::WS_CHILD | ui::WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 7, 172, 44, kEditId,
+            controls::kEditAtom, u"");
+
   struct Shared {
     std::mutex mutex;
-    std::condition_variable cv;
     std::optional<automation::ModalAnswer> answer;
   };
   auto shared = std::make_shared<Shared>();
-  HWND wakeTarget = main_;
-  request.finish = [shared, wakeTarget](const automation::ModalAnswer& a) {
-    {
-      std::lock_guard<std::mutex> guard(shared->mutex);
-      if (shared->answer) return;
-      shared->answer = a;
-    }
-    shared->cv.notify_all();
-    if (wakeTarget) ui::PostMessageW(wakeTarget, ui::WM_NULL, 0, 0);  // end the modal loop's wait
+  std::u16string title(prompt), result;
+  automation::ModalHooks* hooks = automation::modalHooks();
+  std::optional<int> ticket;
+
+  auto finish = [&](HWND dlg) {
+    char16_t buffer[1024] = {};
+    ui::GetWindowTextW(ui::GetDlgItem(dlg, kEditId), buffer, 1024);  // at most 1023 characters
+    result = buffer;
+    controls::EndDialog(dlg, 1);
   };
-  automation::ModalTicket ticket = hooks->opened(std::move(request));
-  automation::ModalAnswer answer;
-  auto ready = [&] {
-    std::lock_guard<std::mutex> guard(shared->mutex);
-    return shared->answer.has_value();
-  };
-  if (ticket.answer) {
-    answer = *ticket.answer;
-  } else if (onHostThread()) {
-    // A modal loop: this thread's windows keep working while the box is open.
-    while (!ready() && pumpOnce(5)) {
+  controls::DialogProc proc = [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> platform::BOOL {
+    switch (msg) {
+      case ui::WM_INITDIALOG: {
+        ui::MoveWindow(dlg, place.left, place.top, place.right, place.bottom, 1);
+        RECT client = clientRect(dlg);
+        HWND edit = ui::GetDlgItem(dlg, kEditId);
+        ui::MoveWindow(edit, 0, 0, client.right, client.bottom, 1);
+        ui::SetFocus(edit);
+        ui::SetWindowTextW(dlg, title.c_str());
+        if (hooks) {
+          automation::ModalRequest r;
+          r.kind = automation::ModalKind::inputDialog;
+          r.window = dlg;
+          r.caption = title;
+          r.finish = [shared, dlg](const automation::ModalAnswer& a) {
+            {
+              std::lock_guard<std::mutex> guard(shared->mutex);
+              if (shared->answer) return;
+              shared->answer = a;
+            }
+            ui::PostMessageW(dlg, kFinish, 0, 0);
+          };
+          automation::ModalTicket tk = hooks->opened(std::move(r));
+          ticket = tk.id;
+          if (tk.answer) {
+            std::lock_guard<std::mutex> guard(shared->mutex);
+            shared->answer = *tk.answer;
+            ui::PostMessageW(dlg, kFinish, 0, 0);
+          }
+        }
+        return 0;  // the focus is set
+      }
+      case kFinish: {
+        std::u16string text;
+        {
+          std::lock_guard<std::mutex> guard(shared->mutex);
+          if (shared->answer) text = shared->answer->text;
+        }
+        controls::SetDlgItemTextW(dlg, kEditId, text.c_str());
+        finish(dlg);
+        return 1;
+      }
+      case WM_COMMAND:
+        if (platform::LOWORD(wp) != 1) return 0;  // IDOK
+        [[fallthrough]];
+      case WM_CLOSE:
+        finish(dlg);
+        return 1;
     }
-    if (quit_) ui::PostQuitMessage(quitCode_), quit_ = false;
-    std::lock_guard<std::mutex> guard(shared->mutex);
-    answer = shared->answer.value_or(fallback);
-  } else {
-    std::unique_lock<std::mutex> guard(shared->mutex);
-    shared->cv.wait(guard, [&] { return shared->answer.has_value(); });
-    answer = *shared->answer;
+    return 0;
+  };
+  controls::DialogBoxIndirectParamW(kInstance, t.bytes(), owner, proc, 0);
+  if (hooks && ticket) {
+    automation::ModalAnswer a;
+    a.text = result;
+    hooks->closed(*ticket, a);
   }
-  hooks->closed(ticket.id, answer);
-  return answer;
+  return result;
 }
 
-int UiWindowSystem::messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) {
-  automation::ModalRequest r;
-  r.kind = automation::ModalKind::messageBox;
-  r.caption = caption;
-  r.text = text;
-  r.style = style;
-  automation::ModalAnswer fallback;
-  fallback.button = automation::firstButton(style);
-  return runModal(std::move(r), fallback).button;
-}
-
-std::u16string UiWindowSystem::inputDialog(HWND, std::u16string_view prompt, const RECT&) {
-  automation::ModalRequest r;
-  r.kind = automation::ModalKind::inputDialog;
-  r.caption = prompt;
-  return runModal(std::move(r), {}).text;
-}
-
-UINT UiWindowSystem::trackPopup(HWND, const std::vector<PopupItem>& items, int, int) {
-  automation::ModalRequest r;
-  r.kind = automation::ModalKind::popupMenu;
-  for (const auto& item : items) r.items.push_back({item.text, item.command});
-  automation::ModalAnswer a = runModal(std::move(r), {});
-  if (a.button) return UINT(a.button);
-  for (const auto& item : items)
-    if (!item.text.empty() && !a.text.empty() && platform::shell::sameMenuText(item.text, a.text)) return item.command;
-  return 0;
+UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) {
+  constexpr UINT TPM_NONOTIFY = 0x0080;
+  HMENU menu = controls::CreatePopupMenu();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PopupItem& item = items[i];
+    UINT flags = ui::MF_BYPOSITION | (item.text.empty() ? ui::MF_SEPARATOR : ui::MF_STRING);
+    if (!controls::InsertMenuW(menu, UINT(i), flags, item.command, item.text.empty() ? nullptr : item.text.c_str()))
+      break;
+  }
+  int chosen = controls::TrackPopupMenuEx(menu, ui::TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner, nullptr);
+  controls::DestroyMenu(menu);
+  return chosen > 0 ? UINT(chosen) : 0;
 }
 
 // --- console ------------------------------------------------------------------------
@@ -314,29 +355,22 @@ void UiWindowSystem::editAppend(HWND edit, std::u16string_view text) {
 
 void UiWindowSystem::editClear(HWND edit) { ui::SendMessageW(edit, ui::WM_SETTEXT, 0, 0); }
 
-// --- menu bar strip -------------------------------------------------------------------
+// --- menu bar -----------------------------------------------------------------------
 
 HWND UiWindowSystem::createMenuBar(HWND owner, int resource, bool hidden) {
-  menuResource_ = resource;
-  HWND bar = ui::CreateWindowExW(0, kMenuBarClass, u"", hidden ? 0 : ui::WS_VISIBLE, 0,
-                                 settings_.screenHeight - kBarHeight, settings_.screenWidth, kBarHeight, owner, 0,
-                                 kInstance, 0);
-  return bar;
+  shell::SHMENUBARINFO mb;
+  mb.hwndParent = owner;
+  mb.dwFlags = hidden ? shell::SHCMBF_HIDDEN : 0;
+  mb.nToolBarId = UINT(resource);
+  mb.hInstRes = kInstance;
+  return shell::SHCreateMenuBar(&mb) ? mb.hwndMB : 0;
 }
 
-LRESULT UiWindowSystem::menuBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) {
-    ui::PAINTSTRUCT ps;
-    HDC dc = ui::BeginPaint(w, &ps);
-    RECT r = clientRect(w);
-    gdi::FillRect(dc, &r, platform::HBRUSH(gdi::GetStockObject(gdi::LTGRAY_BRUSH)));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    drawText(dc, 6, 6, u"File");
-    ui::EndPaint(w, &ps);
-    return 0;
-  }
-  return ui::DefWindowProcW(w, msg, wp, lp);
+HMENU UiWindowSystem::menuOfButton(HWND menuBar) {
+  return HMENU(ui::SendMessageW(menuBar, shell::SHCMBM_GETSUBMENU, 0, IDM_MENUBUTTON));
 }
+
+bool UiWindowSystem::deleteMenu(HMENU menu, UINT position, UINT flags) { return controls::DeleteMenu(menu, position, flags); }
 
 // --- the launcher's list ------------------------------------------------------------
 

@@ -1,11 +1,11 @@
 // The host's windows on the device's window system: the main window of class
 // "VELMARC_MAIN" (its procedure is the host's), the console (the EDIT control),
-// the launcher's list of applets and the menu bar strip, the host thread's message
-// loop with the screen shown and its input taken, and the modal boxes answered
-// through the automation's modal hooks.
+// the shell menu bar from menu resources 203 and 205, message boxes, the input
+// dialog and pop-up menus, the launcher's list of applets, and the host thread's
+// message loop with the screen shown and its input taken.
 //
-// The list of applets and the menu bar are small windows of this file until the
-// device's list view and shell menu bar carry them.
+// The list of applets is a small window of this file (LVS_LIST in one column)
+// until the device has its list view.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,6 @@
 #include "host/InstanceRegistry.h"
 #include "host/Settings.h"
 #include "host/WindowSystem.h"
-#include "platform/automation/ModalHooks.h"
 
 namespace platform::fs {
 class FileSystem;
@@ -76,8 +75,8 @@ class UiWindowSystem : public WindowSystem {
   void editAppend(HWND edit, std::u16string_view text) override;
   void editClear(HWND edit) override;
   HWND createMenuBar(HWND owner, int resource, bool hidden) override;
-  HMENU menuOfButton(HWND menuBar) override { return 0; }
-  bool deleteMenu(HMENU menu, UINT position, UINT flags) override { return false; }
+  HMENU menuOfButton(HWND menuBar) override;
+  bool deleteMenu(HMENU menu, UINT position, UINT flags) override;
   void fullScreen(HWND w) override;
   RECT windowRect(HWND w) override;
   HWND createListView(HWND parent, int32_t id) override;
@@ -100,11 +99,8 @@ class UiWindowSystem : public WindowSystem {
     std::vector<bool> selected;
   };
   LRESULT listProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT menuBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
   // Handles messages (and the screen) until `done` or the quit message.
   bool pumpOnce(int waitMs);
-  platform::automation::ModalAnswer runModal(platform::automation::ModalRequest request,
-                                             const platform::automation::ModalAnswer& fallback);
   bool onHostThread() const;
 
   Settings settings_;
@@ -114,7 +110,6 @@ class UiWindowSystem : public WindowSystem {
   HWND main_ = 0;
   HWND list_ = 0;
   AppletList applets_;
-  int menuResource_ = 0;
   std::thread::id hostThread_;
   bool quit_ = false;
   int quitCode_ = 0;

@@ -126,6 +126,7 @@ TEST(HostApp, AppletCommands) {
   h.send(host::WM_COMMAND, host::IDM_ABOUT);
   h.send(host::WM_COMMAND, host::IDM_EXIT);
   h.send(host::WM_COMMAND, 0x10000 | 300);  // the applet's own item
+  h.send(host::WM_COMMAND, 0x03000002, LPARAM(h.app.console()));  // a console notification: not an event
   EXPECT_EQ(h.ws.log, (std::vector<std::string>{"show 2 5", "show 2 0", "box \"VelmarCrt\" About me 0",
                                                 "post 16 0"}));
   ASSERT_EQ(h.app.events().count(), 1);

@@ -210,8 +210,9 @@ TEST_F(Vcshell, LauncherListsEveryAppletAndStartsATappedOneInANewProcess) {
   // on it starts its applet. A third row does not exist.
   Outcome r = run("", "tap 10 34\ntap 10 34\ntap 10 50\ntap 10 50\ntap 10 66\ntap 10 66\n");
   EXPECT_EQ(r.exitCode, 0);
-  // The started applets write their device paths to the same output.
-  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"\\Games\\deep\\A.APP\n", "\\b.app\n"})) << slurp(dir_ + "/out");
+  // The started applets write their device paths to the same output (their line
+  // breaks, written separately, may interleave).
+  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"\\Games\\deep\\A.APP", "\\b.app"})) << slurp(dir_ + "/out");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   std::string out = slurp(dir_ + "/out");
   EXPECT_EQ(out.size(), std::string("\\Games\\deep\\A.APP\n\\b.app\n").size()) << out;
