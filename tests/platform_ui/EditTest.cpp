@@ -162,8 +162,8 @@ TEST_F(EditTest, ConsoleAppendingAndClearing) {
   EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
   SendMessageW(console, WM_CHAR, u'x', 0);  // the user cannot type into it
   EXPECT_EQ(windowText(console), u"Hello\r\nWorld");
-  EXPECT_EQ(notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE,
-                                                EN_UPDATE, EN_CHANGE}));
+  // Writing to the console must not feed events back to the applet.
+  EXPECT_TRUE(notifications().empty());
   SendMessageW(console, WM_SETTEXT, 0, 0);
   EXPECT_EQ(windowText(console), u"");
   append(u"again");
@@ -180,7 +180,7 @@ TEST_F(EditTest, TextBeyondTheDefaultLimitIsNotAdded) {
   send(console, EM_REPLACESEL, 0, u"0123456789abc");
   EXPECT_EQ(GetWindowTextLengthW(console), 30000);
   EXPECT_EQ(windowText(console).substr(29990), u"0123456789");
-  EXPECT_EQ(notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_MAXTEXT}));
+  EXPECT_TRUE(notifications().empty());  // nothing is reported
   SendMessageW(console, EM_SETLIMITTEXT, 5, 0);
   EXPECT_EQ(SendMessageW(console, EM_GETLIMITTEXT, 0, 0), 5);
 }
@@ -196,6 +196,13 @@ TEST_F(EditTest, TypingThroughInputWithTheFocus) {
   keybd_event(VK_BACK, 0, KEYEVENTF_KEYUP, 0);
   pump();
   EXPECT_EQ(windowText(e), u"h\u00e9ll");
+  auto codes = notifications();  // the user's edits are announced
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 6);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_SETFOCUS), 1);
+  SendMessageW(e, EM_SETLIMITTEXT, 4, 0);
+  input::character(u'z');
+  pump();
+  EXPECT_EQ(notifications(), std::vector<WORD>{EN_MAXTEXT});
   keybd_event(VK_HOME, 0, 0, 0);
   keybd_event(VK_SHIFT, 0, 0, 0);
   keybd_event(VK_RIGHT, 0, 0, 0);

@@ -143,9 +143,11 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       edits().erase(hwnd);
       return 0;
     case WM_SETTEXT:
+      // Changes made by a program are not announced: the console is written this way,
+      // and its parent turns every notification into an event for the applet.
       m.setText(paramText(uint32_t(lParam)));
       e->xOffset = 0;
-      changed(hwnd, *e, true);
+      changed(hwnd, *e, false);
       return 1;
     case WM_GETTEXT: {
       size_t capacity = 0;
@@ -223,12 +225,10 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       m.setSel(int32_t(wParam), int32_t(lParam));
       changed(hwnd, *e, false);
       return 1;
-    case EM_REPLACESEL: {
-      bool fits = m.replaceSel(paramText(uint32_t(lParam)));
-      changed(hwnd, *e, true);
-      if (!fits) notifyParent(hwnd, EN_MAXTEXT);
+    case EM_REPLACESEL:
+      m.replaceSel(paramText(uint32_t(lParam)));  // silently cut at the limit, as WM_SETTEXT is not
+      changed(hwnd, *e, false);
       return 0;
-    }
     case EM_SETLIMITTEXT:
       m.setLimit(wParam);
       return 0;
