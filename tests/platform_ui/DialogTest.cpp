@@ -17,7 +17,7 @@ using namespace controls;
 
 // The runtime's input dialog: a caption with an OK button and one edit box.
 DialogTemplate inputTemplate() {
-  DialogTemplate t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, WS_EX_CAPTIONOKBTN, 0, 0, 186, 58, u"", 8, u"MS Sans Serif");
+  DialogTemplate t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, WS_EX_CAPTIONOKBTN, 0, 0, 186, 58, u"", 8, u"System");
   t.addItem(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | WS_VISIBLE, 0, 7, 7, 172, 44, 200, kEditAtom, u"");
   return t;
 }
