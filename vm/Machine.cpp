@@ -537,6 +537,8 @@ bool Machine::dispatch() {
       VM_NEXT();
     }
     // ---- superinstructions ----
+    // Each needs room for what its sequence would push, so that a full stack
+    // fails at the same instruction either way.
     VM_CASE(LoadLocal) {
       Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
       if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
@@ -554,7 +556,8 @@ bool Machine::dispatch() {
 #define VM_CONST_BINOP(name, expr, fast)                                       \
   VM_CASE(Const##name) {                                                       \
     uint32_t b = uint32_t(in->word);                                           \
-    if (st.empty() || VM_TOP.type() != vtInt || !(fast)) [[unlikely]] VM_PLAIN(); \
+    if (st.empty() || VM_TOP.type() != vtInt || !(fast) || !st.hasRoom(1)) [[unlikely]] \
+      VM_PLAIN();                                                              \
     uint32_t a = uint32_t(VM_TOP.asInt());                                     \
     VM_TOP.setInt(int32_t(expr));                                              \
     ++pc;                                                              \
@@ -568,7 +571,8 @@ bool Machine::dispatch() {
     /* without x, and the Pop drops the address. */                                \
     size_t n = st.size();                                                          \
     uint32_t b = uint32_t(in->word);                                               \
-    if (n < 2 || st[n - 1].type() != vtInt || !(fast)) [[unlikely]] VM_PLAIN();    \
+    if (n < 2 || st[n - 1].type() != vtInt || !(fast) || !st.hasRoom(1)) [[unlikely]] \
+      VM_PLAIN();                                                                  \
     Value* t = target(uint32_t(st[n - 2].asInt()), n - 1);                         \
     if (!t || t->type() != vtInt) [[unlikely]] VM_PLAIN();                         \
     uint32_t a = uint32_t(st[n - 1].asInt());                                      \
@@ -585,7 +589,7 @@ bool Machine::dispatch() {
     /* WordPFP k; Load; CInt c; op: pushes local k op c */                        \
     uint32_t b = uint32_t((in + 2)->word);                                       \
     Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));            \
-    if (!t || t->type() != vtInt || !(fast) || !st.hasRoom(1)) [[unlikely]] VM_PLAIN(); \
+    if (!t || t->type() != vtInt || !(fast) || !st.hasRoom(2)) [[unlikely]] VM_PLAIN(); \
     uint32_t a = uint32_t(t->asInt());                                           \
     st.pushNew().setInt(int32_t(expr));                                          \
     pc += 3;                                                                     \
@@ -614,7 +618,7 @@ bool Machine::dispatch() {
     }
     VM_CASE(StepLocal) {
       Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
-      if (!t || t->type() != vtInt) VM_PLAIN();
+      if (!t || t->type() != vtInt || !st.hasRoom(1)) VM_PLAIN();
       bool up = pc->op == uint8_t(Op::IncA) || pc->op == uint8_t(Op::IncB);
       t->setInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
       pc += 2;
@@ -631,7 +635,7 @@ bool Machine::dispatch() {
     }
 #define VM_CONST_COMPARE(name, cmp)                                                   \
   VM_CASE(Const##name) {                                                              \
-    if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN();                \
+    if (st.empty() || VM_TOP.type() != vtInt || !st.hasRoom(1)) [[unlikely]] VM_PLAIN(); \
     VM_TOP.setInt(VM_TOP.asInt() cmp in->word);                                       \
     ++pc;                                                                             \
     VM_NEXT();                                                                        \
@@ -649,7 +653,7 @@ bool Machine::dispatch() {
     VM_NEXT();                                                                        \
   }                                                                                   \
   VM_CASE(ConstCmpJmp##name) {                                                        \
-    if (st.empty() || VM_TOP.type() != vtInt) [[unlikely]] VM_PLAIN();                \
+    if (st.empty() || VM_TOP.type() != vtInt || !st.hasRoom(1)) [[unlikely]] VM_PLAIN(); \
     bool holds = VM_TOP.asInt() cmp in->word;                                         \
     st.pop();                                                                    \
     const Step* jump = ++pc;                                                          \
@@ -664,7 +668,7 @@ bool Machine::dispatch() {
   VM_CASE(LocalCmpJmp##name) {                                            \
     /* WordPFP k; Load; CInt c; cmp; JmpZ/JmpNZ */                         \
     Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));     \
-    if (!t || t->type() != vtInt) [[unlikely]] VM_PLAIN();                \
+    if (!t || t->type() != vtInt || !st.hasRoom(2)) [[unlikely]] VM_PLAIN(); \
     bool holds = t->asInt() cmp (in + 2)->word;                           \
     const Step* jump = in + 4;                                            \
     pc = jump + 1;                                                        \

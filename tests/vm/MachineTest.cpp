@@ -270,6 +270,9 @@ const ErrorCase kFusedErrors[] = {
     {"CInt 5; CInt 2; LT; JmpZ 40", {"runtime error at 40 Invalid"}},
     {"CInt 5; WordPFP 0; Load; CInt 2; GT; JmpNZ 40", {"runtime error at 40 Invalid"}},
     {"CInt 5; WordPFP 3; Load; CInt 2; GT; JmpNZ 40", {"runtime error at 2 Load"}},
+    // one slot short of the deepest stack: the CInt of the sequence overflows it
+    {"CInt 1; DupTop 8388606; WordPFP 0; Load; CInt 2; Add", {"runtime error at 4 CInt"}},
+    {"CInt 1; DupTop 8388606; WordPFP 0; Load; CInt 2; LT; JmpZ 0", {"runtime error at 4 CInt"}},
 };
 INSTANTIATE(Superinstructions, SUITE(RuntimeErrors), ::testing::ValuesIn(kFusedErrors));
 
