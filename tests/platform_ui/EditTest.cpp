@@ -117,6 +117,22 @@ TEST(EditModel, LinesAndCaretMoves) {
   EXPECT_EQ(m.firstVisibleLine(), 1u);
 }
 
+TEST(EditModel, MultiLineWithoutAutoScrollWrapsAtWords) {
+  EditModel m(ES_MULTILINE);
+  m.setText(u"hello world again\r\nabcdefghijklmnop");
+  m.setWrap(60, [](std::u16string_view t) { return int(t.size()) * 6; });  // ten characters a line
+  EXPECT_EQ(m.lineCount(), 5u);
+  EXPECT_EQ(m.line(0), u"hello ");
+  EXPECT_EQ(m.line(1), u"world ");
+  EXPECT_EQ(m.line(2), u"again");
+  EXPECT_EQ(m.line(3), u"abcdefghij");  // a word too long for a line is cut
+  EXPECT_EQ(m.line(4), u"klmnop");
+  EXPECT_EQ(m.lineIndex(1), 6);
+  EXPECT_EQ(m.lineFromChar(6), 1u);
+  m.setStyle(ES_MULTILINE | ES_AUTOHSCROLL);
+  EXPECT_EQ(m.lineCount(), 2u);
+}
+
 class EditTest : public UiTest {
  protected:
   void SetUp() override {
@@ -244,6 +260,12 @@ TEST_F(EditTest, LineQueriesAndGetLine) {
   EXPECT_EQ(SendMessageW(e, EM_GETLINE, 1, 0x1234), 0);  // no buffer
   EXPECT_EQ(SendMessageW(e, EM_LINESCROLL, 0, 1), 1);
   EXPECT_EQ(SendMessageW(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  // Narrowed to ten 6-pixel characters (and a margin), the text wraps and the line
+  // messages count the wrapped lines.
+  SetWindowTextW(e, u"hello world again");
+  MoveWindow(e, 0, 33, 62, 100, 0);
+  EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(e, EM_LINEINDEX, 2, 0), 12);
 }
 
 TEST_F(EditTest, AppendingFromAnotherThreadAsTheAppletDoes) {

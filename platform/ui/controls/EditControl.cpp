@@ -23,6 +23,11 @@ PerWindow<Edit>& edits() {
   return *table;
 }
 
+// Lines wrap to the client width in a multi-line edit without ES_AUTOHSCROLL.
+void rewrap(HWND hwnd, Edit& e, int clientWidth) {
+  e.model.setWrap(std::max(clientWidth - 2, 1), textMetrics(hwnd, e.font).width);
+}
+
 void changed(HWND hwnd, Edit& e, bool notify) {
   TextMetrics tm = textMetrics(hwnd, e.font);
   RECT client;
@@ -132,7 +137,10 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     fresh->model = EditModel(DWORD(GetWindowLongW(hwnd, GWL_STYLE)));
     if (const auto* cs = paramPointer<const CREATESTRUCTW>(uint32_t(lParam)); cs && cs->lpszName)
       fresh->model.setText(cs->lpszName);
-    edits().create(hwnd, std::move(fresh));
+    Edit* created = edits().create(hwnd, std::move(fresh));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    rewrap(hwnd, *created, client.right);
     return 0;
   }
   if (!e) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -161,10 +169,17 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return LRESULT(m.text().size());
-    case WM_SETFONT:
+    case WM_SIZE:
+      rewrap(hwnd, *e, LOWORD(uint32_t(lParam)));
+      return 0;
+    case WM_SETFONT: {
       e->font = HFONT(wParam);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      rewrap(hwnd, *e, client.right);
       if (LOWORD(uint32_t(lParam))) InvalidateRect(hwnd, nullptr, 1);
       return 0;
+    }
     case WM_GETFONT:
       return LRESULT(e->font);
     case WM_GETDLGCODE:

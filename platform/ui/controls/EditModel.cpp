@@ -8,9 +8,62 @@ namespace platform::ui::controls {
 
 bool EditModel::multiLine() const { return style_ & ES_MULTILINE; }
 bool EditModel::readOnly() const { return style_ & ES_READONLY; }
+bool EditModel::wraps() const { return multiLine() && !(style_ & ES_AUTOHSCROLL) && wrapWidth_ > 0 && measure_; }
+
+void EditModel::setStyle(DWORD style) {
+  if (style != style_) changed();
+  style_ = style;
+}
+
+void EditModel::setWrap(int width, Measure measure) {
+  wrapWidth_ = width;
+  measure_ = std::move(measure);
+  changed();
+}
+
+// Breaks one text line (no break characters inside) into lines no wider than the wrap
+// width: after the last space that fits, or inside a word too long for a line.
+void EditModel::wrapInto(size_t start, size_t end, std::vector<Line>& out) const {
+  std::u16string_view all(text_);
+  while (true) {
+    size_t length = end - start;
+    if (!wraps() || length == 0 || measure_(all.substr(start, length)) <= wrapWidth_) {
+      out.push_back({start, length});
+      return;
+    }
+    size_t fit = 1;
+    while (fit < length && measure_(all.substr(start, fit + 1)) <= wrapWidth_) ++fit;
+    size_t cut = fit;
+    for (size_t i = fit; i > 0; --i)
+      if (all[start + i - 1] == u' ') {
+        cut = i;
+        break;
+      }
+    out.push_back({start, cut});
+    start += cut;
+  }
+}
+
+const std::vector<EditModel::Line>& EditModel::lines() const {
+  if (linesValid_) return lines_;
+  lines_.clear();
+  size_t start = 0;
+  for (size_t i = 0;; ++i) {
+    bool crlf = i + 1 < text_.size() && text_[i] == u'\r' && text_[i + 1] == u'\n';
+    if (i >= text_.size() || crlf || text_[i] == u'\n') {
+      wrapInto(start, std::min(i, text_.size()), lines_);
+      if (i >= text_.size()) break;
+      start = i + (crlf ? 2 : 1);
+      i = start - 1;
+    }
+  }
+  linesValid_ = true;
+  return lines_;
+}
 
 void EditModel::setText(std::u16string_view text) {
   text_ = text;
+  changed();
   if (!multiLine()) text_ = text_.substr(0, std::min(text_.find(u'\r'), text_.find(u'\n')));
   anchor_ = caret_ = 0;
   firstVisible_ = 0;
@@ -37,6 +90,7 @@ bool EditModel::replaceSel(std::u16string_view text) {
   bool fits = text.size() <= room;
   if (!fits) text = text.substr(0, room);
   text_.replace(start, end - start, text);
+  changed();
   collapse(start + text.size());
   modified_ = true;
   return fits;
@@ -87,56 +141,33 @@ bool EditModel::deleteForward() {
   return true;
 }
 
-size_t EditModel::lineEnd(size_t start) const {
-  size_t i = start;
-  while (i < text_.size() && text_[i] != u'\n' && !(text_[i] == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n'))
-    ++i;
-  return i;
-}
-
-size_t EditModel::nextLineStart(size_t start) const {
-  size_t end = lineEnd(start);
-  if (end >= text_.size()) return std::u16string::npos;
-  return text_[end] == u'\r' ? end + 2 : end + 1;
-}
-
-size_t EditModel::lineCount() const {
-  size_t n = 1;
-  for (size_t at = 0; (at = nextLineStart(at)) != std::u16string::npos;) ++n;
-  return n;
-}
+size_t EditModel::lineCount() const { return lines().size(); }
 
 int32_t EditModel::lineIndex(int32_t line) const {
   if (line < 0) line = int32_t(lineFromChar(caret_));
-  size_t at = 0;
-  for (int32_t i = 0; i < line; ++i) {
-    at = nextLineStart(at);
-    if (at == std::u16string::npos) return -1;
-  }
-  return int32_t(at);
+  const auto& ls = lines();
+  return size_t(line) < ls.size() ? int32_t(ls[size_t(line)].start) : -1;
 }
 
 size_t EditModel::lineFromChar(size_t index) const {
-  size_t line = 0;
-  for (size_t at = 0; (at = nextLineStart(at)) != std::u16string::npos && at <= index;) ++line;
-  return line;
+  const auto& ls = lines();
+  auto after = std::upper_bound(ls.begin(), ls.end(), index, [](size_t i, const Line& l) { return i < l.start; });
+  return after == ls.begin() ? 0 : size_t(after - ls.begin()) - 1;
 }
 
-size_t EditModel::lineLength(size_t index) const {
-  int32_t start = lineIndex(int32_t(lineFromChar(index)));
-  return start < 0 ? 0 : lineEnd(size_t(start)) - size_t(start);
-}
+size_t EditModel::lineLength(size_t index) const { return lines()[lineFromChar(index)].length; }
 
 std::u16string_view EditModel::line(size_t n) const {
-  int32_t start = lineIndex(int32_t(n));
-  if (start < 0) return {};
-  return std::u16string_view(text_).substr(size_t(start), lineEnd(size_t(start)) - size_t(start));
+  const auto& ls = lines();
+  if (n >= ls.size()) return {};
+  return std::u16string_view(text_).substr(ls[n].start, ls[n].length);
 }
 
 void EditModel::move(Move m, bool extend) {
   size_t to = caret_;
   size_t lineNo = lineFromChar(caret_);
-  size_t start = size_t(lineIndex(int32_t(lineNo)));
+  const Line here = lines()[lineNo];
+  size_t start = here.start;
   switch (m) {
     case Move::left:
       if (!extend && selStart() != selEnd()) {
@@ -156,14 +187,15 @@ void EditModel::move(Move m, bool extend) {
       to = start;
       break;
     case Move::end:
-      to = lineEnd(start);
+      to = start + here.length;
       break;
     case Move::up:
     case Move::down: {
       if (m == Move::up && lineNo == 0) break;
-      int32_t other = lineIndex(int32_t(m == Move::up ? lineNo - 1 : lineNo + 1));
-      if (other < 0) break;
-      to = std::min(size_t(other) + (caret_ - start), lineEnd(size_t(other)));
+      size_t otherNo = m == Move::up ? lineNo - 1 : lineNo + 1;
+      if (otherNo >= lines().size()) break;
+      const Line other = lines()[otherNo];
+      to = other.start + std::min(caret_ - start, other.length);
       break;
     }
     case Move::textStart:

@@ -1,13 +1,17 @@
 // The text, selection and editing rules of the EDIT control, apart from any window.
 //
 // Line breaks are "\r\n" as on the device; a lone "\n" (which applets also write)
-// ends a line too. The selection keeps its anchor and its caret end: the caret may
-// lie before the anchor.
+// ends a line too. A multi-line edit without ES_AUTOHSCROLL also wraps its lines at
+// word boundaries to the width it is given; lines are then the wrapped lines, as the
+// line messages count them. The selection keeps its anchor and its caret end: the
+// caret may lie before the anchor.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/DeviceTypes.h"
 
@@ -21,7 +25,11 @@ class EditModel {
   explicit EditModel(DWORD style = 0) : style_(style) {}
 
   DWORD style() const { return style_; }
-  void setStyle(DWORD style) { style_ = style; }
+  void setStyle(DWORD style);
+  using Measure = std::function<int(std::u16string_view)>;
+  // The width to wrap to (0: none) and how wide a text is; used only by a multi-line
+  // edit without ES_AUTOHSCROLL.
+  void setWrap(int width, Measure measure);
   bool multiLine() const;
   bool readOnly() const;
 
@@ -65,13 +73,19 @@ class EditModel {
   std::u16string_view line(size_t line) const;
 
   size_t firstVisibleLine() const { return firstVisible_; }
+  struct Line {
+    size_t start = 0;
+    size_t length = 0;  // without the line break
+  };
+  const std::vector<Line>& lines() const;
   void scrollLines(int32_t delta);
   // Makes the caret's line one of the `visibleLines` lines shown.
   void scrollToCaret(size_t visibleLines);
 
  private:
-  size_t lineEnd(size_t start) const;       // index of the break (or the text's end)
-  size_t nextLineStart(size_t start) const;  // after the break, or npos for the last line
+  bool wraps() const;
+  void changed() { linesValid_ = false; }
+  void wrapInto(size_t start, size_t end, std::vector<Line>& out) const;
   void collapse(size_t at);
 
   DWORD style_;
@@ -81,6 +95,10 @@ class EditModel {
   size_t limit_ = kDefaultLimit;
   bool modified_ = false;
   size_t firstVisible_ = 0;
+  int wrapWidth_ = 0;
+  Measure measure_;
+  mutable std::vector<Line> lines_;
+  mutable bool linesValid_ = false;
 };
 
 }  // namespace platform::ui::controls
