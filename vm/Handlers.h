@@ -12,7 +12,7 @@
 
 namespace vm {
 
-// Integer fast paths shared by the plain handlers and the superinstructions:
+// Integer fast paths of the superinstructions:
 // wrapping arithmetic on uint32_t a, b and signed comparison of int32_t a, b.
 // The third column says when the fast path applies (b is the operand).
 #define VM_INT_BINOPS(X)                                                   \

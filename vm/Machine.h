@@ -30,7 +30,9 @@ class Machine final : public Registers, public MachineAccess {
   Machine(BuiltinDispatch* builtins, RuntimeMessages* messages);
 
   // Runs the program from instruction 0, then the exit function if one was set.
-  // True when the main run stopped normally, false after a runtime error.
+  // True when the main run stopped normally, false after a runtime error. The run
+  // decodes the instructions into records of its own, so `code` need only live
+  // for the call.
   bool run(const Instruction* code, uint32_t count);
 
   // MachineAccess
@@ -60,8 +62,8 @@ class Machine final : public Registers, public MachineAccess {
   uint32_t linkTop() const { return linkStack_.back(); }
 
  private:
-  // An instruction as the loop runs it: the handler to use (an opcode, or one of
-  // the internal handlers below), the original opcode for messages, and the operand.
+  // An instruction as the loop runs it: the handler to use (its opcode or one of
+  // vm/Handlers.h), the opcode itself for messages, and the operand.
   struct Step {
     uint8_t handler;
     uint8_t op;
