@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/EditControl.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
 
@@ -12,6 +13,7 @@ void registerControlClasses() {
   registerMessageBoxClass();
   registerMenuClass();
   registerDialogClass();
+  registerListViewClass();
 }
 
 }  // namespace platform::ui::controls
