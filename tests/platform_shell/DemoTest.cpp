@@ -36,7 +36,7 @@ struct DemoTest : ::testing::Test {
 
   DemoRun run(const std::string& script, const std::string& prefix, const std::string& options) {
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = "cd '" + dir.string() + "' && env -u VELMARC_HEADLESS " + prefix + " '" PLATFORM_DEMO "' " +
+    std::string cmd = "cd '" + dir.string() + "' && env -u VELMARC_HEADLESS timeout 60 " + prefix + " '" PLATFORM_DEMO "' " +
                       options + " --script=script.txt 2> err.txt > out.txt";
     DemoRun r;
     int status = std::system(cmd.c_str());
@@ -100,7 +100,9 @@ TEST_F(DemoTest, MenuOpensAMessageBoxThatTheScriptAnswers) {
 
 TEST_F(DemoTest, RunsInAnSdlWindowUnderXvfb) {
   if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  DemoRun r = run("idle\nscreenshot out.png\nclose\n", "xvfb-run -a -s '-screen 0 640x800x24'", "--zoom=2");
+  // The window system's own libraries keep some memory until exit: not ours to check.
+  DemoRun r = run("idle\nscreenshot out.png\nclose\n", "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 640x800x24'",
+                  "--zoom=2");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
   auto img = load("out.png");
