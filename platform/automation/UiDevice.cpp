@@ -9,6 +9,7 @@
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/threads/Thread.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace platform::automation {
@@ -117,6 +118,20 @@ void UiDevice::flushed(uint32_t serial) {
 }
 
 void UiDevice::flush() {
+  // On the host thread itself (a single-threaded test) nobody else would handle the
+  // queue: handle it here.
+  if (ui::GetWindowThreadProcessId(window_, nullptr) == threads::GetCurrentThreadId()) {
+    ui::MSG m;
+    for (int i = 0; i < 1000 && ui::PeekMessageW(&m, 0, 0, 0, ui::PM_REMOVE); ++i) {
+      if (m.message == ui::WM_QUIT) {
+        ui::PostQuitMessage(int(m.wParam));  // the loop that owns the thread still sees it
+        break;
+      }
+      ui::TranslateMessage(&m);
+      ui::DispatchMessageW(&m);
+    }
+    return;
+  }
   uint32_t serial;
   {
     std::lock_guard lock(mutex_);

@@ -28,6 +28,8 @@ class UiDevice : public Device {
   void pen(PenAction action, int x, int y) override;
   void key(UINT vk, bool down) override;
   void character(char16_t ch) override;
+  // From another thread: waits until the host thread has handled everything so far.
+  // On the host thread: handles its queue now.
   void flush() override;
   bool pickMenu(const std::vector<std::u16string>& path) override;
   void close() override;

@@ -154,6 +154,20 @@ TEST_F(UiDeviceTest, ScriptInputReachesWindowsAndScreenshotIsWritten) {
   EXPECT_EQ((header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23]), 320);
 }
 
+TEST_F(UiDeviceTest, FindsWindowsAndReadsPixels) {
+  UiDevice device;
+  HWND child = ui::CreateWindowExW(0, u"RecorderApp", u"Inner", ui::WS_CHILD | ui::WS_VISIBLE, 10, 10, 50, 20, app, 0,
+                                   0, 0);
+  device.flush();  // on the host thread: handles the queue, paints included
+  EXPECT_EQ(device.findWindow(u"recorderapp", u"App"), app);
+  EXPECT_EQ(device.findWindow(u"RecorderApp", u"Inner"), child);
+  EXPECT_EQ(device.findWindow(u"RecorderApp", u"Nothing"), 0u);
+  ui::ShowWindow(child, ui::SW_HIDE);
+  EXPECT_EQ(device.findWindow(u"RecorderApp", u"Inner"), 0u);
+  EXPECT_EQ(device.pixel(100, 100), RGB(200, 0, 0) & 0xF8FCF8);  // 565 keeps the high bits of each channel
+  EXPECT_EQ(device.pixel(240, 0), 0xFFFFFFFFu);
+}
+
 // The applet thread opens a box and a pop-up menu; the script answers them from its
 // own thread while the host thread keeps answering the applet thread's sends.
 TEST_F(UiDeviceTest, ScriptAnswersModalsOfAnotherThreadWhileTheHostWorks) {
