@@ -104,7 +104,7 @@ void paintPanel(HWND hwnd) {
     chrome::fill(hdc, face, down ? chrome::kPressed : chrome::kKeyColor);
     std::u16string label = k.label;
     if (shifted && label.size() == 1) label[0] = shiftedChar(label[0]);
-    chrome::text(hdc, label, face, down ? chrome::kPressedText : chrome::kBarText, 0x0001 /* DT_CENTER */);
+    chrome::text(hdc, label, face, down ? chrome::kPressedText : chrome::kBarText, gdi::DT_CENTER);
   });
   ui::EndPaint(hwnd, &ps);
 }

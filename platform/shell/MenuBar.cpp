@@ -126,7 +126,7 @@ void paintBar(HWND bar) {
     bool down = int(i) == pressed;
     RECT face{b.rect.left, b.rect.top + 1, b.rect.right, b.rect.bottom};
     if (down) chrome::fill(hdc, face, chrome::kPressed);
-    chrome::text(hdc, b.text, face, down ? chrome::kPressedText : chrome::kBarText, 0x0001 /* DT_CENTER */);
+    chrome::text(hdc, b.text, face, down ? chrome::kPressedText : chrome::kBarText, gdi::DT_CENTER);
     chrome::fill(hdc, {face.right - 1, face.top + 4, face.right, face.bottom - 4}, chrome::kBarEdge);
   }
   ui::EndPaint(bar, &ps);

@@ -19,13 +19,9 @@ inline constexpr DWORD SHFS_HIDESIPBUTTON = 0x0008;
 inline constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
 inline constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
 
-// Menu bar creation flags and messages.
-inline constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;
+// Menu bar creation flag and message.
 inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;
-inline constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;
-inline constexpr UINT SHCMBM_SETSUBMENU = 0x0590;
-inline constexpr UINT SHCMBM_GETSUBMENU = 0x0591;  // lParam: button command -> its menu
-inline constexpr UINT SHCMBM_GETMENU = 0x0592;     // the menu the bar was built from
+inline constexpr UINT SHCMBM_GETSUBMENU = 0x0591;  // lParam: a button's command -> its menu
 
 // Menu bar buttons (the tool bar's values).
 inline constexpr int I_IMAGENONE = -2;

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/GdiConstants.h"
 #include "platform/shell/Chrome.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/shell/ShellConstants.h"
@@ -52,7 +53,7 @@ LRESULT taskBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       chrome::fill(hdc, r, chrome::kTaskBarColor);
       chrome::text(hdc, title, {r.left + 6, r.top, r.right - kClockWidth, r.bottom}, chrome::kTaskBarText, 0);
       chrome::text(hdc, time, {r.right - kClockWidth, r.top, r.right - 4, r.bottom}, chrome::kTaskBarText,
-                   0x0002 /* DT_RIGHT */);
+                   gdi::DT_RIGHT);
       ui::EndPaint(hwnd, &ps);
       return 0;
     }
