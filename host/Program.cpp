@@ -153,10 +153,10 @@ int runProgram(const Settings& settings) {
 
   HostApp app(ws, choice, settings.screenWidth, settings.screenHeight);
   ws.setHost(&app);
-  registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
-
   HWND main = ws.createMainWindow();
   if (!main) return 0;
+  // Listed once there is a window to bring forward.
+  registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
   session.setMainWindow(main);
   if (choice.fullScreen) app.applyFullScreen();
   ws.showWindow(main, 5);
