@@ -14,6 +14,9 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Menu.h"
+#include "platform/ui/controls/MessageBox.h"
 
 namespace platform::automation {
 namespace {
@@ -63,29 +66,6 @@ struct Recorder {
   }
 };
 
-// A modal UI stand-in with a real modal loop on the calling thread: its window ends
-// the loop when a WM_COMMAND arrives, as a button or a menu item would.
-int modalBox(ModalRequest r) {
-  ui::WNDCLASSW wc;
-  wc.lpfnWndProc = ui::DefWindowProcW;
-  wc.lpszClassName = u"TestBox";
-  ui::RegisterClassW(&wc);
-  HWND box = ui::CreateWindowExW(0, u"TestBox", r.caption.c_str(), ui::WS_POPUP | ui::WS_VISIBLE, 20, 100, 200, 80,
-                                 0, 0, 0, 0);
-  r.window = box;
-  r.finish = [box](const ModalAnswer& a) { ui::PostMessageW(box, ui::WM_COMMAND, WPARAM(a.button), 0); };
-  ModalAnswer answer = runModalWithHooks(r, [&] {
-    ui::MSG m;
-    while (ui::GetMessageW(&m, 0, 0, 0) > 0) {
-      if (m.hwnd == box && m.message == ui::WM_COMMAND) return ModalAnswer{int(m.wParam), {}, false};
-      ui::DispatchMessageW(&m);
-    }
-    return ModalAnswer{};
-  });
-  ui::DestroyWindow(box);
-  return answer.button;
-}
-
 struct UiDeviceTest : ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmarc-auto-" + std::to_string(::getpid()));
   HWND app = 0;
@@ -95,6 +75,7 @@ struct UiDeviceTest : ::testing::Test {
     ui::resetForTests();
     gdi::configureScreen({240, 320, 16});
     display::connectWindowSystem();
+    ui::controls::registerControlClasses();
     std::filesystem::create_directories(dir);
     Recorder::log.clear();
     ui::WNDCLASSW wc;
@@ -168,8 +149,9 @@ TEST_F(UiDeviceTest, FindsWindowsAndReadsPixels) {
   EXPECT_EQ(device.pixel(240, 0), 0xFFFFFFFFu);
 }
 
-// The applet thread opens a box and a pop-up menu; the script answers them from its
-// own thread while the host thread keeps answering the applet thread's sends.
+// The applet thread opens a message box and a pop-up menu of the window system; the
+// script answers them from its own thread while the host thread keeps answering the
+// applet thread's sends.
 TEST_F(UiDeviceTest, ScriptAnswersModalsOfAnotherThreadWhileTheHostWorks) {
   activity.appletStarted();
   std::atomic<bool> done{false};
@@ -182,17 +164,14 @@ TEST_F(UiDeviceTest, ScriptAnswersModalsOfAnotherThreadWhileTheHostWorks) {
     ASSERT_TRUE(session.start());  // before the applet thread, as the host does
     std::thread applet([&] {
       sent = ui::SendMessageW(app, ui::WM_USER + 7, 0, 0);
-      ModalRequest box;
-      box.kind = ModalKind::messageBox;
-      box.caption = u"Delete";
-      box.text = u"Sure?";
-      box.style = 4;  // MB_YESNO
-      answer = modalBox(box);
+      answer = ui::controls::MessageBoxW(app, u"Sure?", u"Delete", ui::MB_YESNO);
       sent += ui::SendMessageW(app, ui::WM_USER + 7, 0, 0);
-      ModalRequest popup;
-      popup.kind = ModalKind::popupMenu;
-      popup.items = {{u"Open", 1}, {u"", 0}, {u"Exit", 99}};
-      chosen = modalBox(popup);
+      HMENU popup = ui::controls::CreatePopupMenu();
+      ui::controls::AppendMenuW(popup, ui::MF_STRING, 1, u"Open");
+      ui::controls::AppendMenuW(popup, ui::MF_SEPARATOR, 0, nullptr);
+      ui::controls::AppendMenuW(popup, ui::MF_STRING, 99, u"Exit");
+      chosen = ui::controls::TrackPopupMenuEx(popup, ui::TPM_RETURNCMD | ui::TPM_NONOTIFY, 50, 50, app, nullptr);
+      ui::controls::DestroyMenu(popup);
       activity.appletEnded();
     });
     std::thread watcher([&] {
