@@ -89,7 +89,6 @@ class HostApp {
 
   mutable std::mutex textMutex_;
   std::u16string title_ = kInitialTitle;
-  std::u16string className_ = kMainClass;
   std::u16string aboutText_;
   HWND mainWindow_ = 0;
   HWND console_ = 0;

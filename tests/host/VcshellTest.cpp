@@ -113,6 +113,12 @@ TEST_F(Vcshell, PenEventsCarryClientPositions) {
   EXPECT_EQ(r.out, "4 100 100\n5 100 100\n");
 }
 
+TEST_F(Vcshell, FullScreenWindowCoversTheTaskBar) {
+  Outcome r = run(fixture("fullscreen"), "idle\ntap 100 10\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "4 100 10\n5 100 10\n");
+}
+
 TEST_F(Vcshell, WaitKeyTakesTheCharacterWhichIsNotQueued) {
   Outcome r = run(fixture("waitkey"), "idle\ntype a\n");
   EXPECT_EQ(r.exitCode, 0);
