@@ -351,9 +351,9 @@ void onHScroll(HWND hwnd, ListView& v, WPARAM wParam) {
 
 // --- item messages -------------------------------------------------------------------
 
-std::u16string itemText(const LVITEMW& item) {
-  if (!(item.mask & LVIF_TEXT) || item.pszText == LPSTR_TEXTCALLBACKW) return {};
-  return std::u16string(paramText(item.pszText));
+std::u16string textOf(uint32_t pszText) {
+  if (pszText == LPSTR_TEXTCALLBACKW) return {};
+  return std::u16string(paramText(pszText));
 }
 
 // Copies `text` into the item's buffer, as far as cchTextMax and the registered size
@@ -373,7 +373,7 @@ LRESULT insertItem(HWND hwnd, ListView& v, LPARAM lParam) {
   const LVITEMW* p = paramPointer<const LVITEMW>(uint32_t(lParam));
   if (!p || p->iSubItem != 0) return -1;
   LVITEMW item = *p;
-  int at = v.model.insert(item.iItem, itemText(item), (item.mask & LVIF_PARAM) ? item.lParam : 0);
+  int at = v.model.insert(item.iItem, (item.mask & LVIF_TEXT) ? textOf(item.pszText) : u"", (item.mask & LVIF_PARAM) ? item.lParam : 0);
   if (at < 0) return -1;
   if (item.mask & LVIF_STATE)
     for (const Change& c : v.model.planState(at, item.state, item.stateMask)) v.model.apply(c);
@@ -382,11 +382,18 @@ LRESULT insertItem(HWND hwnd, ListView& v, LPARAM lParam) {
   return at;
 }
 
+// A pen still down over a deleted item activates nothing when it comes up.
+void forgetPressedItem(ListView& v) {
+  v.press.item = -1;
+  v.press.wasSelected = false;
+}
+
 LRESULT deleteItem(HWND hwnd, ListView& v, int index) {
   if (!v.model.valid(index)) return 0;
   notifyItem(hwnd, LVN_DELETEITEM, index, v.model.item(index)->lParam);
   if (!IsWindow(hwnd)) return 0;
   v.model.remove(index);
+  forgetPressedItem(v);
   InvalidateRect(hwnd, nullptr, 1);
   return 1;
 }
@@ -400,7 +407,7 @@ LRESULT deleteAll(HWND hwnd, ListView& v) {
   if (!IsWindow(hwnd)) return 0;
   v.model.clear();
   v.firstColumn = 0;
-  v.press = Press{};
+  forgetPressedItem(v);
   InvalidateRect(hwnd, nullptr, 1);
   return 1;
 }
@@ -427,7 +434,7 @@ LRESULT setItem(HWND hwnd, ListView& v, LPARAM lParam) {
   const LVITEMW* p = paramPointer<const LVITEMW>(uint32_t(lParam));
   if (!p || !v.model.valid(p->iItem) || p->iSubItem != 0) return 0;
   LVITEMW item = *p;
-  if (item.mask & LVIF_TEXT) v.model.setText(item.iItem, itemText(item));
+  if (item.mask & LVIF_TEXT) v.model.setText(item.iItem, textOf(item.pszText));
   if (item.mask & LVIF_PARAM) v.model.item(item.iItem)->lParam = item.lParam;
   InvalidateRect(hwnd, nullptr, 1);
   if (item.mask & LVIF_STATE) return applyChanges(hwnd, v, v.model.planState(item.iItem, item.state, item.stateMask));
@@ -465,7 +472,7 @@ LRESULT itemMessage(HWND hwnd, ListView& v, UINT msg, WPARAM wParam, LPARAM lPar
     }
     case LVM_SETITEMTEXTW: {
       const LVITEMW* item = paramPointer<const LVITEMW>(uint32_t(lParam));
-      if (!item || item->iSubItem != 0 || !v.model.setText(index, itemText(*item))) return 0;
+      if (!item || item->iSubItem != 0 || !v.model.setText(index, textOf(item->pszText))) return 0;
       InvalidateRect(hwnd, nullptr, 1);  // a fitted column may change its width
       return 1;
     }
