@@ -1,5 +1,6 @@
 #include "platform/automation/Driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -60,7 +61,7 @@ void Driver::execute(const Command& c) {
         report(c.line, "no menu item " + text::utf16ToUtf8(joined));
       }
       break;
-    case CommandKind::wait: std::this_thread::sleep_for(std::chrono::milliseconds(c.ms)); break;
+    case CommandKind::wait: pause(c.ms); break;
     case CommandKind::idle:
       if (!idle()) report(c.line, "still busy after 10 s");
       break;
@@ -134,14 +135,28 @@ void Driver::close() {
   device_.close();
 }
 
+// Waits come in slices, so that stop() ends them soon.
+constexpr int kSliceMs = 50;
+
+void Driver::pause(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stopped_) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, kSliceMs)));
+  }
+}
+
 bool Driver::idle(int ms) {
   device_.flush();
-  return activity_.waitIdle(ms);
+  for (int waited = 0;; waited += kSliceMs) {
+    if (activity_.waitIdle(std::min(kSliceMs, ms - waited > 0 ? ms - waited : 0))) return true;
+    if (stopped_ || waited >= ms) return false;
+  }
 }
 
 bool Driver::closeWhenEnded(int ms) {
-  // In slices, so that stop() ends the wait.
-  for (int waited = 0; !activity_.waitEnded(100); waited += 100)
+  for (int waited = 0; !activity_.waitEnded(kSliceMs); waited += kSliceMs)
     if (stopped_ || (ms >= 0 && waited >= ms)) return false;
   close();
   return true;

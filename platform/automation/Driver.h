@@ -30,8 +30,9 @@ class Driver {
   // before `run` reaches its answer waits for it (run does this too).
   void expectAnswers(const Script& script);
   void execute(const Command& command);
-  // Ends `run` after the current command, and `closeWhenEnded`.
+  // Ends `run` soon (a wait or an idle in progress too), and `closeWhenEnded`.
   void stop() { stopped_ = true; }
+  bool stopped() const { return stopped_; }
 
   // A headless run's end: once the applet has ended (or none runs), close the main
   // window as a user would. Waits at most `ms` (-1: without limit); false on timeout.
@@ -59,6 +60,7 @@ class Driver {
 
  private:
   void report(int line, const std::string& message) const;
+  void pause(int ms);
 
   Device& device_;
   ModalAnswers& answers_;

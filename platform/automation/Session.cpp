@@ -1,8 +1,11 @@
 #include "platform/automation/Session.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 namespace platform::automation {
@@ -19,17 +22,35 @@ Session::Session(SessionOptions options, Activity& activity)
 
 Session::~Session() {
   driver_.stop();
+  device_.cancel();
   answers_.scriptFinished();
   if (thread_.joinable()) thread_.join();
   if (modalHooks() == &answers_) setModalHooks(nullptr);
 }
 
+namespace {
+
+// Standard input to its end, looking every so often whether to give up.
+std::string readStandardInput(const Driver& driver) {
+  std::string text;
+  char buffer[4096];
+  while (!driver.stopped()) {
+    pollfd p{0, POLLIN, 0};
+    int ready = ::poll(&p, 1, 50);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+  }
+  return text;
+}
+
+}  // namespace
+
 std::optional<std::string> Session::readScript(const std::string& path) {
   std::stringstream text;
-  if (path == "-") {
-    text << std::cin.rdbuf();
-    return text.str();
-  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   text << in.rdbuf();
@@ -56,7 +77,7 @@ bool Session::start() {
     for (int k = 0; k < 4; ++k) answers_.setAnswersAhead(AnswerKind(k), 1);
   }
   thread_ = std::thread([this, script = std::move(script)]() mutable {
-    if (options_.scriptPath == "-") script = parseScript(readScript("-").value_or(""));
+    if (options_.scriptPath == "-") script = parseScript(readStandardInput(driver_));
     driver_.run(script);
     if (options_.headless) driver_.closeWhenEnded();
   });

@@ -42,6 +42,7 @@ class Session {
   Driver& driver() { return driver_; }
   ModalAnswers& answers() { return answers_; }
 
+  // A script file; nullopt when it cannot be read.
   static std::optional<std::string> readScript(const std::string& path);
 
  private:

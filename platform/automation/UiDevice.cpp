@@ -135,12 +135,20 @@ void UiDevice::flush() {
   uint32_t serial;
   {
     std::lock_guard lock(mutex_);
+    if (cancelled_) return;
     serial = ++flushSerial_;
   }
   if (!ui::PostMessageW(window_, kFlush, serial, 0)) return;
   std::unique_lock lock(mutex_);
   // Bounded, so a host thread stuck in a long handler cannot hang the script.
-  flushedCv_.wait_for(lock, std::chrono::seconds(10), [&] { return int32_t(flushedSerial_ - serial) >= 0; });
+  flushedCv_.wait_for(lock, std::chrono::seconds(10),
+                      [&] { return cancelled_ || int32_t(flushedSerial_ - serial) >= 0; });
+}
+
+void UiDevice::cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  flushedCv_.notify_all();
 }
 
 bool UiDevice::pickMenu(const std::vector<std::u16string>& path) { return menus_ && menus_(path); }

@@ -37,6 +37,9 @@ class UiDevice : public Device {
   HWND findWindow(std::u16string_view className, std::u16string_view text) override;
   COLORREF pixel(int x, int y) override;
 
+  // Flushes waiting now and later return at once (the host thread has stopped).
+  void cancel();
+
   HWND window() const { return window_; }
 
  private:
@@ -50,6 +53,7 @@ class UiDevice : public Device {
   std::condition_variable flushedCv_;
   uint32_t flushSerial_ = 0;
   uint32_t flushedSerial_ = 0;
+  bool cancelled_ = false;
 };
 
 }  // namespace platform::automation

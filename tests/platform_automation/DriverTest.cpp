@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -134,6 +135,18 @@ TEST_F(DriverTest, IdleWaitsForTheAppletToWaitAgainAfterInput) {
   EXPECT_EQ(device.flushes, 3);
   activity.waiting(false);
   EXPECT_FALSE(driver.idle(20));
+}
+
+// A window closed by its user stops the script: even a long wait ends (else this
+// test would run into the test time-out).
+TEST_F(DriverTest, StopEndsAWaitInProgress) {
+  activity.appletStarted();
+  std::thread script([&] { driver.run(parseScript("wait 600000\ntap 1 1\n")); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  driver.stop();
+  script.join();
+  EXPECT_TRUE(device.log.empty());
+  EXPECT_FALSE(driver.closeWhenEnded());  // stopped: no close either
 }
 
 TEST_F(DriverTest, ClosesTheMainWindowOnlyOnceTheAppletEnded) {
