@@ -63,7 +63,7 @@ void Driver::execute(const Command& c) {
       break;
     case CommandKind::wait: pause(c.ms); break;
     case CommandKind::idle:
-      if (!idle()) report(c.line, "still busy after 10 s");
+      if (!idle() && !stopped_) report(c.line, "still busy after 10 s");
       break;
     case CommandKind::screenshot:
       if (!screenshot(c.hostPath)) report(c.line, "cannot write " + c.hostPath);
