@@ -6,12 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
-#include <thread>
 
 #include "applet/TempResources.h"
 #include "builtins/BuiltinTable.h"
@@ -22,16 +17,16 @@
 #include "host/HostApp.h"
 #include "host/InstanceRegistry.h"
 #include "host/MachineRunner.h"
-#include "host/UiWindowSystem.h"
 #include "host/Startup.h"
+#include "host/UiWindowSystem.h"
 #include "host/Utf.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
 #include "platform/display/Display.h"
 #include "platform/display/WindowSystemBridge.h"
-#include "platform/shell/ShellApi.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/shell/ShellApi.h"
 #include "vm/Machine.h"
 
 extern char** environ;

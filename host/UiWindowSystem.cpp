@@ -43,7 +43,6 @@ using platform::HDC;
 
 constexpr platform::HINSTANCE kInstance = 1;
 constexpr char16_t kListClass[] = u"VELMARC_APPLETLIST";
-constexpr int kBarHeight = 26;
 // Another instance asked this one to come forward.
 constexpr UINT kRaiseMessage = 0x8001;
 
