@@ -262,6 +262,11 @@ TEST_F(ListViewTest, ColumnsScrollSideways) {
   EXPECT_EQ(SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 120), 1);
   EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 120);
   EXPECT_EQ(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), 2 * rows);
+  SendMessageW(list, WM_SETFONT, 0, 1);  // labels measured anew under a fixed width
+  pump();
+  RECT label = itemRect(0, LVIR_LABEL);
+  EXPECT_GT(label.right - label.left, 20);  // the label, as wide as its text
+  EXPECT_LT(label.right - label.left, 120);
   EXPECT_EQ(SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, 120), 0);
   EXPECT_EQ(SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LPARAM(uint16_t(LVSCW_AUTOSIZE))), 1);
   EXPECT_LT(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 120);

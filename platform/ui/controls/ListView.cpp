@@ -93,14 +93,16 @@ void notifyPen(HWND hwnd, ListView& v, int code, int item, POINT at) {
 
 // --- layout --------------------------------------------------------------------------
 
+// Measures the labels that changed (their widths also size the highlight) and gives
+// the column width: the fixed one, or the widest label's.
 int columnWidthOf(ListView& v, const TextMetrics& tm) {
-  if (v.columnWidth > 0) return v.columnWidth;
   int widest = 0;
   for (int i = 0; i < v.model.count(); ++i) {
     ListViewModel::Item* it = v.model.item(i);
     if (it->textWidth < 0) it->textWidth = tm.width(it->text);
     widest = std::max(widest, it->textWidth);
   }
+  if (v.columnWidth > 0) return v.columnWidth;
   return std::max(kMinColumnWidth, widest + 2 * kTextMargin + kColumnGap);
 }
 
