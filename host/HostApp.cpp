@@ -221,6 +221,7 @@ void HostApp::close() {
 
 void HostApp::cleanup() {
   ws_.deleteResourceFiles();
+  if (stopSerialWait) stopSerialWait();
   if (menuBar_) {
     ws_.destroyWindow(menuBar_);
     menuBar_ = 0;

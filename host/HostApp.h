@@ -57,6 +57,8 @@ class HostApp {
   // control cannot be created (-1) and a pop-up chooses nothing (0).
   std::function<LRESULT(WPARAM, LPARAM)> createControl;
   std::function<LRESULT(UINT, WPARAM, LPARAM)> popupMenu;
+  // Stops the serial-wait thread of the port builtins, if one runs (clean-up).
+  std::function<void()> stopSerialWait;
 
   interaction::EventQueue& events() { return events_; }
   HWND mainWindow() const { return mainWindow_; }

@@ -14,6 +14,7 @@
 #include "builtins/TableDispatch.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
+#include "host/ConsoleEcho.h"
 #include "host/HostApp.h"
 #include "host/InstanceRegistry.h"
 #include "host/MachineRunner.h"
@@ -171,6 +172,7 @@ int runProgram(const Settings& settings) {
   std::unique_ptr<AppletThread> thread;
   ActivityLink activityLink;
   RuntimeBox runtimeBox(ws);
+  ConsoleEcho echo(stdout);
 
   if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
@@ -178,14 +180,7 @@ int runProgram(const Settings& settings) {
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
     services = std::make_unique<AppletServices>(app, ws, *runner);
-    services->consoleEcho = [](std::u16string_view text) {
-      std::string out = toUtf8(text);
-      std::string clean;
-      for (size_t i = 0; i < out.size(); ++i)
-        if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) clean += out[i];
-      std::fwrite(clean.data(), 1, clean.size(), stdout);
-      std::fflush(stdout);
-    };
+    services->consoleEcho = [&echo](std::u16string_view text) { echo.write(text); };
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
     thread = std::make_unique<AppletThread>(*runner, [&ws, main] { ws.postMessage(main, WM_CLOSE, 0, 0); });
@@ -201,6 +196,7 @@ int runProgram(const Settings& settings) {
   if (thread) thread->start();
 
   int code = ws.runMessageLoop();
+  echo.finish();
   std::fflush(stdout);
   std::fflush(stderr);
   // The applet thread may still be blocked in a builtin and the script in a wait:
