@@ -52,8 +52,8 @@ void sayHello(HWND main) {
   automation::activity().appletStarted();
   worker = std::thread([main] {
     ui::controls::MessageBoxW(main, u"Hello from the device.\nTap OK.", u"Platform demo", ui::MB_OKCANCEL);
-    boxOpen = false;
     automation::activity().appletEnded();
+    boxOpen = false;
   });
 }
 
@@ -84,8 +84,7 @@ LRESULT mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == kHello) sayHello(hwnd);
       if (LOWORD(wp) == kExit) ui::PostMessageW(hwnd, ui::WM_CLOSE, 0, 0);
       return 0;
-    case ui::WM_DESTROY:
-      if (HWND bar = shell::menuBarOf(hwnd)) ui::DestroyWindow(bar);
+    case ui::WM_DESTROY:  // the menu bar, an owned window, is already gone
       ui::PostQuitMessage(0);
       return 0;
   }
