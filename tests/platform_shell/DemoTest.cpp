@@ -74,7 +74,7 @@ constexpr unsigned kMenuBar = 0xD4D0C8;  // RGB(212, 208, 200)
 void expectShell(const Image& img) {
   ASSERT_EQ(img.width, 240);
   ASSERT_EQ(img.height, 320);
-  EXPECT_TRUE(near(img.pixel(100, 3), kTaskBar));
+  EXPECT_TRUE(near(img.pixel(150, 1), kTaskBar));  // above the title and the clock
   EXPECT_TRUE(near(img.pixel(150, 318), kMenuBar));
   // The edit box: a dark border inside the white window, white inside it.
   bool border = false;
