@@ -29,7 +29,7 @@ TEST_F(ShellTest, BarsFrameTheWorkAreaWhereDefaultWindowsGo) {
   AppWindow app(u"Notes");
   EXPECT_TRUE((windowRect(app.hwnd) == RECT{0, 26, 240, 294}));
   // The bars stay above the application.
-  EXPECT_TRUE(near(screenPixel(5, 2), chrome::kTaskBarColor));
+  EXPECT_TRUE(near(screenPixel(150, 1), chrome::kTaskBarColor));
   EXPECT_TRUE(near(screenPixel(120, 100), RGB(0, 160, 0)));
 }
 
