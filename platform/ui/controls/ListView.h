@@ -16,7 +16,8 @@ namespace platform::ui::controls {
 
 void registerListViewClass();
 
-// The header of a list view's WM_NOTIFY record, or null when lParam carries none.
+// The header of a list view's WM_NOTIFY record, or null when lParam carries none; it
+// is valid while the parent handles the notification.
 const NMHDR* notifyHeader(LPARAM lParam);
 
 }  // namespace platform::ui::controls
