@@ -120,7 +120,7 @@ TEST(ListViewModel, NextItemFollowsStatesAndDirections) {
       {4, LVNI_ABOVE, 3},       {3, LVNI_ABOVE, -1},       {2, LVNI_BELOW, -1},  // columns end
       {0, LVNI_TORIGHT, 3},     {4, LVNI_TORIGHT, -1},     {6, LVNI_TOLEFT, 3},
       {0, LVNI_TORIGHT | LVNI_SELECTED, 6}, {1, LVNI_TORIGHT | LVNI_SELECTED, 4},
-      {-1, LVNI_BELOW, -1},
+      {-1, LVNI_BELOW, -1},     {INT32_MAX, LVNI_ALL, -1}, {INT32_MIN, LVNI_ALL, 0},  // from applets
   };
   for (const Case& c : cases) EXPECT_EQ(m.nextItem(c.start, c.flags, 3), c.expected) << c.start << " " << c.flags;
 }

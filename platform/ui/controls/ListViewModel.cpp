@@ -151,7 +151,7 @@ int ListViewModel::nextItem(int start, UINT flags, int rows) const {
   else if (flags & LVNI_TOLEFT) step = -rows;
   else if (flags & LVNI_TORIGHT) step = rows;
   if (step == 0) {
-    for (int i = std::max(start + 1, 0); i < count(); ++i)
+    for (int i = start < 0 ? 0 : (start < count() ? start + 1 : count()); i < count(); ++i)
       if (matches(i)) return i;
     return -1;
   }
@@ -172,7 +172,7 @@ ListLayout ListLayout::fit(int count, int clientWidth, int clientHeight, int row
   l.width = std::max(0, clientWidth);
   l.height = std::max(0, clientHeight);
   l.count = count;
-  if (l.columns() * l.columnWidth > l.width) {
+  if (int64_t(l.columns()) * l.columnWidth > l.width) {
     // The bar makes the columns shorter, so there are more of them; it stays either way.
     l.scrollBarHeight = std::min(barHeight, l.height);
     l.height -= l.scrollBarHeight;
