@@ -29,7 +29,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asa
 
 echo "== thread sanitizer (threaded layers)"
 build build/tsan -DCMAKE_BUILD_TYPE=Debug -DVELMARC_SANITIZE=tsan
-TSAN_OPTIONS=halt_on_error=1 run_ctest build/tsan -L tsan
+# The exhaustive superinstruction comparison is single-threaded and slow under
+# the thread sanitizer; the other two builds run it.
+TSAN_OPTIONS=halt_on_error=1 run_ctest build/tsan -L tsan -E 'ChangeNothingVisible'
 
 echo "== fuzz smoke run"
 build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARC_FUZZ=ON \
