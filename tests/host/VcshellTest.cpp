@@ -275,6 +275,9 @@ TEST_F(Vcshell, ClaimTitleRaisesTheRunningAppletWithThatTitleAndEnds) {
 
 TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
+#endif
   std::ofstream(dir_ + "/script") << "idle\nscreenshot " << dir_ << "/shot.png\nclose\n";
   std::string cmd = "timeout 60 xvfb-run -a " + std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" +
                     dir_ + "/script' '" + fixture("console") + "' >'" + dir_ + "/out' 2>'" + dir_ + "/err' </dev/null";
