@@ -26,6 +26,8 @@
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/ListViewConstants.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
 
@@ -42,7 +44,6 @@ namespace shell = platform::shell;
 using platform::HDC;
 
 constexpr platform::HINSTANCE kInstance = 1;
-constexpr char16_t kListClass[] = u"VELMARC_APPLETLIST";
 // Another instance asked this one to come forward.
 constexpr UINT kRaiseMessage = 0x8001;
 
@@ -79,11 +80,6 @@ void registerMenuResources() {
                                            shell::menuSeparator(), shell::menuItem(u"Exit", IDM_EXIT)}));
 }
 
-void drawText(HDC dc, int x, int y, std::u16string_view text) {
-  gdi::ExtTextOutW(dc, x, y, 0, nullptr, reinterpret_cast<const platform::WCHAR*>(text.data()), UINT(text.size()),
-                   nullptr);
-}
-
 }  // namespace
 
 UiWindowSystem::UiWindowSystem(const Settings& settings, InstanceRegistry* registry)
@@ -110,14 +106,6 @@ HWND UiWindowSystem::createMainWindow() {
   wc.hbrBackground = platform::HBRUSH(ui::COLOR_WINDOW + 1);
   wc.lpszClassName = kMainClass;
   if (!ui::RegisterClassW(&wc)) return 0;
-
-  ui::WNDCLASSW list;
-  list.style = ui::CS_DBLCLKS;
-  list.procValue = ui::registerWindowProc([this](HWND w, UINT m, WPARAM wp, LPARAM lp) { return listProc(w, m, wp, lp); });
-  list.hInstance = kInstance;
-  list.hbrBackground = platform::HBRUSH(ui::COLOR_WINDOW + 1);
-  list.lpszClassName = kListClass;
-  ui::RegisterClassW(&list);
 
   main_ = ui::CreateWindowExW(0, kMainClass, kInitialTitle, ui::WS_VISIBLE, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT,
                               ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, 0, 0, kInstance, 0);
@@ -170,11 +158,7 @@ void UiWindowSystem::postQuitMessage(int code) { ui::PostQuitMessage(code); }
 bool UiWindowSystem::isWindow(HWND w) { return w && ui::IsWindow(w); }
 bool UiWindowSystem::isWindowVisible(HWND w) { return w && ui::IsWindowVisible(w) == 1; }
 void UiWindowSystem::showWindow(HWND w, int cmd) { ui::ShowWindow(w, cmd); }
-bool UiWindowSystem::destroyWindow(HWND w) {
-  if (w == list_) list_ = 0;
-  if (w == main_) list_ = 0;
-  return ui::DestroyWindow(w);
-}
+bool UiWindowSystem::destroyWindow(HWND w) { return ui::DestroyWindow(w); }
 int32_t UiWindowSystem::windowId(HWND w) { return w ? ui::GetWindowLongW(w, ui::GWL_ID) : 0; }
 
 HWND UiWindowSystem::windowFromId(int32_t id) {
@@ -371,67 +355,39 @@ HMENU UiWindowSystem::menuOfButton(HWND menuBar) {
 
 bool UiWindowSystem::deleteMenu(HMENU menu, UINT position, UINT flags) { return controls::DeleteMenu(menu, position, flags); }
 
-// --- the launcher's list ------------------------------------------------------------
+// --- the launcher's list view --------------------------------------------------------
 
 HWND UiWindowSystem::createListView(HWND parent, int32_t id) {
-  list_ = ui::CreateWindowExW(0, kListClass, u"", ui::WS_CHILD | 0x00010003, 0, 0, 0, 0, parent, platform::HMENU(id),
-                              kInstance, 0);
-  if (list_) ui::SetWindowLongW(list_, ui::GWL_ID, id);
-  return list_;
+  constexpr platform::DWORD kStyle = 0x50010003;  // child, visible, tab stop, LVS_LIST
+  HWND lv = ui::CreateWindowExW(0, ui::WC_LISTVIEWW, u"", kStyle, 0, 0, 0, 0, parent, platform::HMENU(id), kInstance, 0);
+  if (lv) ui::SetWindowLongW(lv, ui::GWL_ID, id);
+  return lv;
 }
 
-void UiWindowSystem::listViewClear(HWND) {
-  applets_.items.clear();
-  applets_.selected.clear();
-  if (list_) ui::InvalidateRect(list_, nullptr, 1);
+void UiWindowSystem::listViewClear(HWND lv) { ui::SendMessageW(lv, ui::LVM_DELETEALLITEMS, 0, 0); }
+
+int UiWindowSystem::listViewInsert(HWND lv, int index, std::u16string_view text) {
+  std::u16string copy(text);
+  ui::PointerParam textParam(std::u16string_view(copy.c_str(), copy.size() + 1));
+  ui::LVITEMW item;
+  item.mask = ui::LVIF_TEXT;
+  item.iItem = index;
+  item.iSubItem = 0;
+  item.pszText = uint32_t(textParam.value());
+  item.cchTextMax = int(copy.size() + 1);
+  ui::PointerParam itemParam(&item);
+  int at = int(ui::SendMessageW(lv, ui::LVM_INSERTITEMW, 0, itemParam.value()));
+  if (at != -1) ui::SendMessageW(lv, ui::LVM_UPDATE, WPARAM(at), 0);
+  return at;
 }
 
-int UiWindowSystem::listViewInsert(HWND, int index, std::u16string_view text) {
-  index = std::clamp(index, 0, int(applets_.items.size()));
-  applets_.items.insert(applets_.items.begin() + index, std::u16string(text));
-  applets_.selected.insert(applets_.selected.begin() + index, false);
-  if (list_) ui::InvalidateRect(list_, nullptr, 1);
-  return index;
+bool UiWindowSystem::listViewSelected(HWND lv, int index) {
+  return ui::SendMessageW(lv, ui::LVM_GETITEMSTATE, WPARAM(index), ui::LVIS_SELECTED) == LRESULT(ui::LVIS_SELECTED);
 }
 
-bool UiWindowSystem::listViewSelected(HWND, int index) {
-  return index >= 0 && index < int(applets_.selected.size()) && applets_.selected[index];
-}
-
-LRESULT UiWindowSystem::listProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_PAINT: {
-      ui::PAINTSTRUCT ps;
-      HDC dc = ui::BeginPaint(w, &ps);
-      RECT all = clientRect(w);
-      gdi::FillRect(dc, &all, platform::HBRUSH(gdi::GetStockObject(gdi::WHITE_BRUSH)));
-      gdi::SetBkMode(dc, gdi::TRANSPARENT);
-      for (size_t i = 0; i < applets_.items.size(); ++i) {
-        int top = int(i) * kListRowHeight;
-        if (applets_.selected[i]) {
-          RECT row{0, top, all.right, top + kListRowHeight};
-          gdi::FillRect(dc, &row, platform::HBRUSH(gdi::GetStockObject(gdi::LTGRAY_BRUSH)));
-        }
-        drawText(dc, 4, top + 1, applets_.items[i]);
-      }
-      ui::EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      // LVS_LIST in one column: a tap selects a row; a tap on the selected row, or
-      // a double tap, activates it.
-      int index = int16_t(uint32_t(lp) >> 16) / kListRowHeight;
-      if (index < 0 || index >= int(applets_.items.size())) return 0;
-      bool activate = applets_.selected[index] || msg == WM_LBUTTONDBLCLK;
-      std::fill(applets_.selected.begin(), applets_.selected.end(), false);
-      applets_.selected[index] = true;
-      ui::InvalidateRect(w, nullptr, 1);
-      if (activate) ui::SendMessageW(ui::GetParent(w), WM_NOTIFY, WPARAM(kListViewId), LVN_ITEMACTIVATE);
-      return 0;
-    }
-  }
-  return ui::DefWindowProcW(w, msg, wp, lp);
+int32_t UiWindowSystem::notifyCode(LPARAM lp) {
+  const ui::NMHDR* header = controls::notifyHeader(lp);
+  return header ? int32_t(header->code) : 0;
 }
 
 // --- across processes and files ------------------------------------------------------

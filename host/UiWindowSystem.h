@@ -1,11 +1,8 @@
 // The host's windows on the device's window system: the main window of class
 // "VELMARC_MAIN" (its procedure is the host's), the console (the EDIT control),
 // the shell menu bar from menu resources 203 and 205, message boxes, the input
-// dialog and pop-up menus, the launcher's list of applets, and the host thread's
-// message loop with the screen shown and its input taken.
-//
-// The list of applets is a small window of this file (LVS_LIST in one column)
-// until the device has its list view.
+// dialog and pop-up menus, the launcher's list view, and the host thread's message
+// loop with the screen shown and its input taken.
 #pragma once
 
 #include <functional>
@@ -51,7 +48,7 @@ class UiWindowSystem : public WindowSystem {
   bool postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
   LRESULT sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
   void postQuitMessage(int code) override;
-  int32_t notifyCode(LPARAM lp) override { return lp; }
+  int32_t notifyCode(LPARAM lp) override;
   bool isWindow(HWND w) override;
   bool isWindowVisible(HWND w) override;
   void showWindow(HWND w, int cmd) override;
@@ -91,14 +88,7 @@ class UiWindowSystem : public WindowSystem {
     if (onCleanup) onCleanup();
   }
 
-  static constexpr int kListRowHeight = 16;
-
  private:
-  struct AppletList {
-    std::vector<std::u16string> items;
-    std::vector<bool> selected;
-  };
-  LRESULT listProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
   // Handles messages (and the screen) until `done` or the quit message.
   bool pumpOnce(int waitMs);
   bool onHostThread() const;
@@ -108,8 +98,6 @@ class UiWindowSystem : public WindowSystem {
   platform::fs::FileSystem* files_ = nullptr;
   platform::display::Display* display_ = nullptr;
   HWND main_ = 0;
-  HWND list_ = 0;
-  AppletList applets_;
   std::thread::id hostThread_;
   bool quit_ = false;
   int quitCode_ = 0;
