@@ -127,6 +127,17 @@ void HostApp::forwardControlInput(HWND control, UINT msg, WPARAM wp, LPARAM lp) 
     windowProc(control, msg, wp, lp);
 }
 
+void HostApp::subclassControl(HWND control, std::u16string className) {
+  static constexpr std::u16string_view kClasses[] = {u"EDIT", u"BUTTON", u"COMBOBOX", u"LISTBOX", u"SCROLLBAR", u"STATIC"};
+  for (char16_t& c : className)
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+  for (int i = 0; i < 6; ++i)
+    if (className == kClasses[i]) {
+      ws_.subclassControl(control, i);
+      return;
+    }
+}
+
 LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
   const uint16_t id = low(wp);
   if (choice_.launcherMode) {

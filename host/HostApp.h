@@ -27,6 +27,9 @@ class HostApp {
   // the main window with the control as the window, before the control's own
   // procedure runs.
   void forwardControlInput(HWND control, UINT msg, WPARAM wp, LPARAM lp);
+  // Right after a control of the applet was made: controls of the six standard
+  // classes (the name in any case) forward their input; others produce no events.
+  void subclassControl(HWND control, std::u16string className);
 
   // Start-up and shut-down.
   void setMainWindow(HWND w) { mainWindow_ = w; }

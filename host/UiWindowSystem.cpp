@@ -338,6 +338,19 @@ void UiWindowSystem::editAppend(HWND edit, std::u16string_view text) {
 
 void UiWindowSystem::editClear(HWND edit) { ui::SendMessageW(edit, ui::WM_SETTEXT, 0, 0); }
 
+// --- control subclassing ------------------------------------------------------------
+
+void UiWindowSystem::subclassControl(HWND control, int classIndex) {
+  if (classIndex < 0 || classIndex >= 6 || !ui::IsWindow(control)) return;
+  if (!forwarders_[classIndex]) {
+    forwarders_[classIndex] = ui::registerWindowProc([this, classIndex](HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+      if (theHost) theHost->forwardControlInput(w, msg, wp, lp);
+      return ui::CallWindowProcW(kept_[classIndex], w, msg, wp, lp);
+    });
+  }
+  kept_[classIndex] = ui::SetWindowLongW(control, ui::GWL_WNDPROC, forwarders_[classIndex]);
+}
+
 // --- menu bar -----------------------------------------------------------------------
 
 HWND UiWindowSystem::createMenuBar(HWND owner, int resource, bool hidden) {

@@ -71,6 +71,7 @@ class UiWindowSystem : public WindowSystem {
   HWND createConsole(HWND parent, const RECT& placement, int32_t id) override;
   void editAppend(HWND edit, std::u16string_view text) override;
   void editClear(HWND edit) override;
+  void subclassControl(HWND control, int classIndex) override;
   HWND createMenuBar(HWND owner, int resource, bool hidden) override;
   HMENU menuOfButton(HWND menuBar) override;
   bool deleteMenu(HMENU menu, UINT position, UINT flags) override;
@@ -98,6 +99,9 @@ class UiWindowSystem : public WindowSystem {
   platform::fs::FileSystem* files_ = nullptr;
   platform::display::Display* display_ = nullptr;
   HWND main_ = 0;
+  // Per control class: the forwarding procedure and the procedure it replaced last.
+  LONG forwarders_[6] = {};
+  LONG kept_[6] = {};
   std::thread::id hostThread_;
   bool quit_ = false;
   int quitCode_ = 0;

@@ -15,6 +15,7 @@ namespace host {
 
 using platform::HMENU;
 using platform::HWND;
+using platform::LONG;
 using platform::LPARAM;
 using platform::LRESULT;
 using platform::RECT;
@@ -71,6 +72,12 @@ class WindowSystem {
   virtual HWND createConsole(HWND parent, const RECT& placement, int32_t id) = 0;
   virtual void editAppend(HWND edit, std::u16string_view text) = 0;  // EM_SETSEL -1,-1; EM_REPLACESEL
   virtual void editClear(HWND edit) = 0;                             // WM_SETTEXT with no text
+
+  // Control subclassing: the control's procedure is replaced by the forwarding
+  // procedure of class `classIndex` (0 EDIT, 1 BUTTON, 2 COMBOBOX, 3 LISTBOX,
+  // 4 SCROLLBAR, 5 STATIC), which hands key and pointer input to `forward` first;
+  // the replaced procedure goes to that class's one slot.
+  virtual void subclassControl(HWND control, int classIndex) = 0;
 
   // The shell's menu bar from menu resource 203 or 205; 0 on failure.
   virtual HWND createMenuBar(HWND owner, int resource, bool hidden) = 0;

@@ -118,6 +118,9 @@ class FakeWindowSystem : public WindowSystem {
   }
   void editAppend(HWND, std::u16string_view t) override { note("append " + u8(t)); }
   void editClear(HWND) override { note("edit clear"); }
+  void subclassControl(HWND w, int classIndex) override {
+    note("subclass " + std::to_string(ids[w]) + " as " + std::to_string(classIndex));
+  }
   HWND createMenuBar(HWND, int resource, bool hidden) override {
     note("menubar " + std::to_string(resource) + (hidden ? " hidden" : ""));
     return menuBarFails ? 0 : make(9000 + resource);

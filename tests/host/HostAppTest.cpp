@@ -117,6 +117,14 @@ TEST(HostApp, ControlInputIsForwardedAsInputOfThatControl) {
   EXPECT_EQ(r.window, button);
 }
 
+TEST(HostApp, OnlyTheSixStandardControlClassesAreSubclassed) {
+  AppletHost h;
+  const char16_t* names[] = {u"edit", u"Button", u"COMBOBOX", u"listbox", u"ScrollBar", u"static", u"SysListView32", u""};
+  for (int i = 0; i < 8; ++i) h.app.subclassControl(h.ws.make(100 + i), names[i]);
+  EXPECT_EQ(h.ws.matching("subclass"), (std::vector<std::string>{"subclass 100 as 0", "subclass 101 as 1", "subclass 102 as 2",
+                                                                  "subclass 103 as 3", "subclass 104 as 4", "subclass 105 as 5"}));
+}
+
 TEST(HostApp, AppletCommands) {
   AppletHost h;
   h.app.setAboutText(u"About me");
