@@ -1,11 +1,14 @@
-// Control subclassing on the device's window system: input of a control reaches the
-// event queue with the control as its window, and the control still handles it.
+// The host on the device's window system: control subclassing (input of a control
+// reaches the event queue with the control as its window, and the control still
+// handles it) and the input-panel operations.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "host/HostApp.h"
+#include "host/InputPanel.h"
 #include "host/UiWindowSystem.h"
+#include "platform/shell/ShellApi.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace ui = platform::ui;
@@ -47,5 +50,16 @@ TEST(Subclass, ControlInputIsQueuedAndStillReachesTheControl) {
   // The edit control's own procedure typed the character.
   EXPECT_EQ(ui::windowText(edit), u"x");
   ui::DestroyWindow(main);
+  ui::resetForTests();
+}
+
+TEST(InputPanel, ShowHideAndFlags) {
+  ui::resetForTests();
+  platform::shell::startShell();
+  ASSERT_TRUE(host::setInputPanel(true));
+  EXPECT_EQ(host::inputPanelFlags() & 1, 1);
+  ASSERT_TRUE(host::setInputPanel(false));
+  EXPECT_EQ(host::inputPanelFlags() & 1, 0);
+  platform::shell::stopShell();
   ui::resetForTests();
 }
