@@ -23,6 +23,7 @@
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/MenuText.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
@@ -191,6 +192,8 @@ RECT UiWindowSystem::windowRect(HWND w) {
 void UiWindowSystem::moveWindow(HWND w, int x, int y, int width, int height) { ui::MoveWindow(w, x, y, width, height, 1); }
 HWND UiWindowSystem::getFocus() { return ui::GetFocus(); }
 HWND UiWindowSystem::setFocus(HWND w) { return ui::SetFocus(w); }
+void UiWindowSystem::setWaitCursor(bool on) { ui::SetCursor(on ? ui::LoadCursorW(0, ui::IDC_WAIT) : 0); }
+
 UINT UiWindowSystem::setTimer(HWND w, UINT id, UINT ms) { return UINT(ui::SetTimer(w, id, ms)); }
 bool UiWindowSystem::killTimer(HWND w, UINT id) { return ui::KillTimer(w, id); }
 

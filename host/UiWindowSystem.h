@@ -60,7 +60,7 @@ class UiWindowSystem : public WindowSystem {
   void moveWindow(HWND w, int x, int y, int width, int height) override;
   HWND getFocus() override;
   HWND setFocus(HWND w) override;
-  void setWaitCursor(bool on) override {}
+  void setWaitCursor(bool on) override;
   UINT setTimer(HWND w, UINT id, UINT ms) override;
   bool killTimer(HWND w, UINT id) override;
   void paint(HWND w) override;
