@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/EditControl.h"
+#include "platform/ui/controls/FileDialogButton.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
@@ -14,6 +15,7 @@ void registerControlClasses() {
   registerMenuClass();
   registerDialogClass();
   registerListViewClass();
+  registerFileDialogButtonClass();
 }
 
 }  // namespace platform::ui::controls

@@ -1,0 +1,387 @@
+#include "platform/ui/controls/FileDialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/automation/ModalHooks.h"
+#include "platform/fs/DevicePath.h"
+#include "platform/fs/FileConstants.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/ui/controls/ControlSupport.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Dialog.h"
+#include "platform/ui/controls/FileDialogButton.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/MessageBox.h"
+#include "platform/ui/MessageParams.h"
+
+namespace platform::ui::controls {
+
+namespace {
+
+namespace automation = platform::automation;
+
+// Control ids. The name box comes first in the template so that it has the focus.
+constexpr WORD kNameId = 100, kTypeId = 101, kFoldersId = 102, kFilesId = 103, kPathId = 104;
+// The automation's answer is waiting in the shared state.
+constexpr UINT WM_FILEDLG_FINISH = WM_USER + 0x120;
+// Opens entry wParam of the folder list; posted, so that the list is not refilled
+// inside its own notification.
+constexpr UINT WM_FILEDLG_OPENFOLDER = WM_USER + 0x121;
+
+constexpr int kTaskBarHeight = 26;
+constexpr int kRow = 20, kGap = 3;
+constexpr const char16_t* kUp = u"..";
+constexpr const char16_t* kRoot = u"\\";
+
+enum class Mode { open, save };
+
+// The automation may answer from any thread, also after the dialog has gone.
+struct PendingAnswer {
+  std::mutex mutex;
+  std::optional<automation::ModalAnswer> answer;
+};
+
+std::u16string joinPath(const std::u16string& folder, std::u16string_view name) {
+  return (folder == kRoot ? folder : folder + u"\\") + std::u16string(name);
+}
+
+std::u16string parentOf(const std::u16string& folder) {
+  size_t cut = folder.rfind(u'\\');
+  return cut == 0 || cut == std::u16string::npos ? kRoot : folder.substr(0, cut);
+}
+
+bool hasWildcard(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
+
+// The device path that a typed name means in `folder`: a leading backslash starts at
+// the root, "." and ".." step in place and up (never above the root). Nullopt for a
+// name the device does not allow.
+std::optional<std::u16string> resolveName(const std::u16string& folder, std::u16string_view typed,
+                                          bool wildcardLast) {
+  std::vector<std::u16string> names;
+  if (typed.empty() || (typed[0] != u'\\' && typed[0] != u'/')) names = fs::parseDevicePath(folder).names;
+  std::u16string piece;
+  auto take = [&] {
+    if (piece == u"..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!piece.empty() && piece != u".") {
+      names.push_back(piece);
+    }
+    piece.clear();
+  };
+  for (char16_t c : typed) {
+    if (c == u'\\' || c == u'/') take();
+    else piece.push_back(c);
+  }
+  take();
+  std::u16string path;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!fs::isValidName(names[i], wildcardLast && i + 1 == names.size())) return std::nullopt;
+    path += u"\\" + names[i];
+  }
+  return path.empty() ? kRoot : path;
+}
+
+// Whether a file name matches one of the ';'-separated patterns of a filter; a
+// filter without any pattern lets every file through.
+bool matchesFilter(std::u16string_view patterns, std::u16string_view name) {
+  bool anyPattern = false;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = std::min(patterns.find(u';', start), patterns.size());
+    std::u16string_view p = patterns.substr(start, end - start);
+    while (!p.empty() && p.front() == u' ') p.remove_prefix(1);
+    while (!p.empty() && p.back() == u' ') p.remove_suffix(1);
+    if (!p.empty()) {
+      anyPattern = true;
+      if (fs::matchPattern(p, name)) return true;
+    }
+    start = end + 1;
+  }
+  return !anyPattern;
+}
+
+void sortNames(std::vector<std::u16string>& names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::u16string& a, const std::u16string& b) { return fs::foldName(a) < fs::foldName(b); });
+}
+
+void fillList(HWND list, const std::vector<std::u16string>& items) {
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  for (size_t i = 0; i < items.size(); ++i) {
+    PointerParam text(std::u16string_view(items[i].c_str(), items[i].size() + 1));
+    LVITEMW item;
+    item.mask = LVIF_TEXT;
+    item.iItem = int(i);
+    item.pszText = uint32_t(text.value());
+    PointerParam record(&item);
+    SendMessageW(list, LVM_INSERTITEMW, 0, record.value());
+  }
+}
+
+int selectedItem(HWND list) { return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); }
+
+class FileDialog {
+ public:
+  FileDialog(OpenFileName& ofn, fs::FileSystem& files, Mode mode) : ofn_(ofn), files_(files), mode_(mode) {
+    filters_ = ofn.filters;
+    if (filters_.empty()) filters_.push_back({u"", u"*"});
+    filter_ = ofn.filterIndex >= 1 && ofn.filterIndex <= filters_.size() ? ofn.filterIndex - 1 : 0;
+    caption_ = !ofn.title.empty() ? ofn.title : mode == Mode::open ? u"Open" : u"Save As";
+    folder_ = startFolder();
+  }
+
+  BOOL run() {
+    ofn_.file.clear();
+    registerControlClasses();
+    DialogTemplate t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 160, 180, caption_);
+    t.addItem(WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, 0, kNameId, kEditAtom, u"");
+    t.addItem(WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0, IDOK, kFileDialogButtonClass, u"OK");
+    t.addItem(WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0, IDCANCEL, kFileDialogButtonClass, u"Cancel");
+    t.addItem(WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0, kTypeId, kFileDialogButtonClass, u"");
+    DWORD listStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    t.addItem(listStyle, 0, 0, 0, 0, 0, kFoldersId, WC_LISTVIEWW, u"");
+    t.addItem(listStyle, 0, 0, 0, 0, 0, kFilesId, WC_LISTVIEWW, u"");
+    t.addItem(WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, 0, 0, 0, 0, 0, kPathId, kEditAtom, u"");
+
+    HWND ownerTop = ofn_.owner ? GetAncestor(ofn_.owner, GA_ROOT) : 0;
+    bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
+    if (ownerWasEnabled) EnableWindow(ownerTop, 0);
+    HWND dlg = CreateDialogIndirectParamW(
+        0, t.bytes(), ofn_.owner, [this](HWND h, UINT m, WPARAM w, LPARAM l) { return proc(h, m, w, l); }, 0);
+    automation::ModalAnswer answer;
+    answer.cancelled = true;
+    if (dlg) {
+      ShowWindow(dlg, SW_SHOW);
+      automation::ModalRequest request;
+      request.kind = mode_ == Mode::open ? automation::ModalKind::fileOpen : automation::ModalKind::fileSave;
+      request.window = dlg;
+      request.caption = caption_;
+      request.text = folder_;
+      request.finish = [pending = pending_, dlg](const automation::ModalAnswer& a) {
+        {
+          std::lock_guard<std::mutex> guard(pending->mutex);
+          if (pending->answer) return;
+          pending->answer = a;
+        }
+        // A post to a window that no longer exists simply fails.
+        PostMessageW(dlg, WM_FILEDLG_FINISH, 0, 0);
+      };
+      answer = automation::runModalWithHooks(std::move(request), [&] {
+        runModalLoop([&] { return done_ || !IsWindow(dlg); },
+                     [&](MSG& m) { return IsWindow(dlg) && IsDialogMessageW(dlg, &m); });
+        return result_;
+      });
+    }
+    if (ownerWasEnabled) EnableWindow(ownerTop, 1);
+    if (dlg && IsWindow(dlg)) DestroyWindow(dlg);
+    if (ownerTop && IsWindow(ownerTop)) SetForegroundWindow(ownerTop);
+    if (answer.cancelled || answer.text.empty()) return 0;
+    ofn_.file = answer.text.substr(0, kMaxFileDialogPath);
+    return 1;
+  }
+
+ private:
+  std::u16string startFolder() const {
+    for (const std::u16string& candidate : {ofn_.initialDir, std::u16string(u"\\My Documents")}) {
+      if (candidate.empty()) continue;
+      std::optional<std::u16string> path = resolveName(kRoot, candidate, false);
+      if (path && isFolder(*path)) return *path;
+    }
+    return kRoot;
+  }
+
+  bool isFolder(const std::u16string& path) const {
+    DWORD a = files_.getFileAttributes(path);
+    return a != fs::INVALID_FILE_ATTRIBUTES && (a & fs::FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  BOOL proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+      case WM_INITDIALOG:
+        dlg_ = dlg;
+        layout();
+        showFolder();
+        return 1;
+      case WM_COMMAND:
+        onCommand(LOWORD(uint32_t(wParam)), HIWORD(uint32_t(wParam)));
+        return 1;
+      case WM_NOTIFY:
+        onNotify(lParam);
+        return 1;
+      case WM_FILEDLG_OPENFOLDER:
+        openFolderEntry(int(wParam));
+        return 1;
+      case WM_FILEDLG_FINISH: {
+        std::lock_guard<std::mutex> guard(pending_->mutex);
+        if (pending_->answer) finish(*pending_->answer);
+        return 1;
+      }
+    }
+    return 0;
+  }
+
+  // Fills the screen below the task bar: path, folders, files, type, name, OK and Cancel.
+  void layout() {
+    int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    int top = screenH > 4 * kTaskBarHeight ? kTaskBarHeight : 0;
+    MoveWindow(dlg_, 0, top, screenW, screenH - top, 1);
+    RECT c;
+    GetClientRect(dlg_, &c);
+    int w = c.right - 2 * kGap, x = kGap;
+    int bottom = c.bottom - kGap;
+    int okTop = bottom - kRow, nameTop = okTop - kGap - kRow, typeTop = nameTop - kGap - kRow;
+    int listsTop = kGap + 16 + kGap, lists = std::max(2 * kRow, typeTop - kGap - listsTop);
+    int folderH = std::max(kRow, (lists - kGap) * 2 / 5);
+    auto place = [&](int id, int px, int py, int pw, int ph) { MoveWindow(GetDlgItem(dlg_, id), px, py, pw, ph, 1); };
+    place(kPathId, x, kGap, w, 16);
+    place(kFoldersId, x, listsTop, w, folderH);
+    place(kFilesId, x, listsTop + folderH + kGap, w, std::max(kRow, lists - folderH - kGap));
+    place(kTypeId, x, typeTop, w, kRow);
+    place(kNameId, x, nameTop, w, kRow);
+    place(IDOK, x, okTop, (w - kGap) / 2, kRow);
+    place(IDCANCEL, x + (w - kGap) / 2 + kGap, okTop, w - (w - kGap) / 2 - kGap, kRow);
+  }
+
+  // Lists the current folder: its subfolders (after ".." below the root) and the
+  // files that the chosen filter, or a pattern typed in the name box, lets through.
+  void showFolder() {
+    folders_.clear();
+    std::vector<std::u16string> files;
+    std::u16string patterns = typedPattern_.empty() ? filters_[filter_].pattern : typedPattern_;
+    fs::FindData found;
+    HANDLE search = files_.findFirstFile(joinPath(folder_, u"*"), &found);
+    if (search != fs::INVALID_HANDLE_VALUE) {
+      do {
+        if (found.dwFileAttributes & fs::FILE_ATTRIBUTE_DIRECTORY) folders_.push_back(found.cFileName);
+        else if (matchesFilter(patterns, found.cFileName)) files.push_back(found.cFileName);
+      } while (files_.findNextFile(search, &found));
+      files_.findClose(search);
+    }
+    sortNames(folders_);
+    sortNames(files);
+    if (folder_ != kRoot) folders_.insert(folders_.begin(), kUp);
+    fillList(GetDlgItem(dlg_, kFoldersId), folders_);
+    fillList(GetDlgItem(dlg_, kFilesId), files);
+    fileNames_ = std::move(files);
+    SetDlgItemTextW(dlg_, kPathId, folder_.c_str());
+    SetDlgItemTextW(dlg_, kTypeId, filters_[filter_].description.c_str());
+  }
+
+  void enterFolder(const std::u16string& path) {
+    folder_ = path;
+    typedPattern_.clear();
+    SetDlgItemTextW(dlg_, kNameId, u"");
+    showFolder();
+  }
+
+  void openFolderEntry(int index) {
+    if (index < 0 || size_t(index) >= folders_.size()) return;
+    enterFolder(folders_[size_t(index)] == kUp ? parentOf(folder_) : joinPath(folder_, folders_[size_t(index)]));
+  }
+
+  void onCommand(WORD id, WORD code) {
+    if (id == IDCANCEL) {
+      automation::ModalAnswer cancelled;
+      cancelled.cancelled = true;
+      finish(cancelled);
+    } else if (id == IDOK) {
+      accept();
+    } else if (id == kTypeId && code == BN_CLICKED) {
+      filter_ = (filter_ + 1) % filters_.size();
+      typedPattern_.clear();
+      showFolder();
+    }
+  }
+
+  void onNotify(LPARAM lParam) {
+    const NMHDR* hdr = notifyHeader(lParam);
+    if (!hdr) return;
+    int code = int(hdr->code);
+    if (hdr->idFrom == kFoldersId && (code == NM_CLICK || code == LVN_ITEMACTIVATE)) {
+      const auto* nm = paramPointer<const NMITEMACTIVATE>(uint32_t(lParam));
+      if (nm && nm->iItem >= 0) PostMessageW(dlg_, WM_FILEDLG_OPENFOLDER, WPARAM(nm->iItem), 0);
+    } else if (hdr->idFrom == kFilesId && code == LVN_ITEMCHANGED) {
+      const auto* nm = paramPointer<const NMLISTVIEW>(uint32_t(lParam));
+      bool nowSelected = nm && (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED);
+      if (nowSelected && nm->iItem >= 0 && size_t(nm->iItem) < fileNames_.size())
+        SetDlgItemTextW(dlg_, kNameId, fileNames_[size_t(nm->iItem)].c_str());
+    } else if (hdr->idFrom == kFilesId && code == LVN_ITEMACTIVATE) {
+      PostMessageW(dlg_, WM_COMMAND, IDOK, 0);
+    }
+  }
+
+  int say(const std::u16string& text, UINT type) {
+    return MessageBoxW(dlg_, text.c_str(), caption_.c_str(), type | MB_ICONEXCLAMATION);
+  }
+
+  // OK: a folder opens, a pattern filters, a file name ends the dialog once the rules
+  // of the mode are met; anything else keeps it open.
+  void accept() {
+    std::u16string typed = windowText(GetDlgItem(dlg_, kNameId));
+    if (typed.empty()) {
+      // Enter in the folder list opens the folder chosen there.
+      if (GetFocus() == GetDlgItem(dlg_, kFoldersId)) openFolderEntry(selectedItem(GetDlgItem(dlg_, kFoldersId)));
+      return;
+    }
+    std::u16string_view last = typed;
+    if (size_t cut = last.find_last_of(u"\\/"); cut != std::u16string_view::npos) last.remove_prefix(cut + 1);
+    std::optional<std::u16string> path = resolveName(folder_, typed, hasWildcard(last));
+    if (!path) {
+      say(typed + u"\nThe name is not valid.", MB_OK);
+      return;
+    }
+    if (hasWildcard(last)) {
+      std::u16string folder = parentOf(*path);
+      if (!isFolder(folder)) return void(say(typed + u"\nThe folder does not exist.", MB_OK));
+      folder_ = folder;
+      typedPattern_ = std::u16string(last);
+      showFolder();
+      return;
+    }
+    if (isFolder(*path)) return enterFolder(*path);
+    if (path->size() > kMaxFileDialogPath) return void(say(typed + u"\nThe name is too long.", MB_OK));
+    std::u16string name = path->substr(path->rfind(u'\\') + 1);
+    bool exists = files_.getFileAttributes(*path) != fs::INVALID_FILE_ATTRIBUTES;
+    if (mode_ == Mode::open && !exists && (ofn_.flags & OFN_FILEMUSTEXIST)) {
+      say(name + u"\nThe file was not found. Check the name and try again.", MB_OK);
+      return;
+    }
+    if (mode_ == Mode::save) {
+      if (!isFolder(parentOf(*path))) return void(say(typed + u"\nThe folder does not exist.", MB_OK));
+      if (exists && say(name + u" already exists. Do you want to replace it?", MB_YESNO) != IDYES) return;
+    }
+    automation::ModalAnswer chosen;
+    chosen.text = *path;
+    finish(chosen);
+  }
+
+  void finish(const automation::ModalAnswer& answer) {
+    if (done_) return;
+    done_ = true;
+    result_ = answer;
+    PostMessageW(dlg_, WM_NULL, 0, 0);  // wakes the modal loop
+  }
+
+  OpenFileName& ofn_;
+  fs::FileSystem& files_;
+  Mode mode_;
+  std::vector<FileTypeFilter> filters_;
+  size_t filter_ = 0;
+  std::u16string caption_, folder_, typedPattern_;
+  std::vector<std::u16string> folders_, fileNames_;  // as listed
+  HWND dlg_ = 0;
+  bool done_ = false;
+  automation::ModalAnswer result_;
+  std::shared_ptr<PendingAnswer> pending_ = std::make_shared<PendingAnswer>();
+};
+
+}  // namespace
+
+BOOL GetOpenFileNameW(OpenFileName& ofn, fs::FileSystem& files) { return FileDialog(ofn, files, Mode::open).run(); }
+
+BOOL GetSaveFileNameW(OpenFileName& ofn, fs::FileSystem& files) { return FileDialog(ofn, files, Mode::save).run(); }
+
+}  // namespace platform::ui::controls
