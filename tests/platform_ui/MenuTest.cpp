@@ -81,7 +81,8 @@ class PopupTest : public UiTest {
   int track(HMENU menu, UINT flags, const std::function<void(HWND popup)>& act) {
     std::thread user([&] {
       HWND popup = 0;
-      while (!(popup = FindWindowW(u"MenuPopup", nullptr))) threads::Sleep(1);
+      // Input before the pop-up shows would go to the window beneath it.
+      while (!(popup = FindWindowW(u"MenuPopup", nullptr)) || !IsWindowVisible(popup)) threads::Sleep(1);
       act(popup);
     });
     int result = TrackPopupMenuEx(menu, flags, 20, 60, main, nullptr);

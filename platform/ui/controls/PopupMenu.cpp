@@ -199,8 +199,10 @@ int TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const voi
                               w, h, owner, 0, 0, 0);
   if (!hwnd) return 0;
   Tracking* t = trackings().create(hwnd, std::move(tracking));
-  ShowWindow(hwnd, SW_SHOWNA);
+  // Capture first: a tap that arrives as soon as the pop-up shows must reach it,
+  // outside its rectangle too.
   SetCapture(hwnd);
+  ShowWindow(hwnd, SW_SHOWNA);
 
   automation::ModalRequest request;
   request.kind = automation::ModalKind::popupMenu;
