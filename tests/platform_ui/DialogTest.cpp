@@ -36,7 +36,8 @@ class DialogTest : public UiTest {
     std::thread user([&] {
       HWND d = 0;
       while (!(d = FindWindowW(u"Dialog", u"Your name?"))) threads::Sleep(1);
-      while (GetForegroundWindow() != d) threads::Sleep(1);
+      // Taps before the dialog shows would reach the window beneath it.
+      while (GetForegroundWindow() != d || !IsWindowVisible(d)) threads::Sleep(1);
       act(d);
     });
     auto proc = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM) -> BOOL {
@@ -111,7 +112,7 @@ TEST_F(DialogTest, InitDialogSeesTheParameterAndTabMovesBetweenControls) {
   std::thread user([] {
     HWND d = 0;
     while (!(d = FindWindowW(u"Dialog", u"Two"))) threads::Sleep(1);
-    while (GetForegroundWindow() != d) threads::Sleep(1);
+    while (GetForegroundWindow() != d || !IsWindowVisible(d)) threads::Sleep(1);
     input::keyDown(VK_TAB);
     input::keyDown(VK_TAB);
     input::keyDown(VK_ESCAPE);
