@@ -27,6 +27,7 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/clock/DeviceClock.h"
 #include "platform/shell/ShellApi.h"
 #include "vm/Machine.h"
 
@@ -165,6 +166,11 @@ int runProgram(const Settings& settings) {
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();
+  // The device's own time, shared by every runtime process of this device root.
+  platform::clock::DeviceClock clock(files->systemFolder());
+  runtime.clock = &clock;
+  // A file dialog brings back the task bar and the input-panel button.
+  if (choice.fullScreen) runtime.fileState.restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
   std::unique_ptr<vm::Machine> machine;

@@ -297,3 +297,12 @@ TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   EXPECT_EQ(be32(16), 240u);
   EXPECT_EQ(be32(20), 320u);
 }
+
+TEST_F(Vcshell, SettimeIsSeenByLaterRunsOnTheSameDeviceRootOnly) {
+  Outcome r = run(fixture("settime"));
+  EXPECT_EQ(r.out, "1\n2031\n");
+  EXPECT_EQ(run(fixture("year")).out, "2031\n");
+  root_ = dir_ + "/other";
+  fs::create_directories(root_);
+  EXPECT_NE(run(fixture("year")).out, "2031\n");
+}
