@@ -16,8 +16,8 @@ class Registers : public MemoryStack {
  public:
   // Thread-safe: the host asks from its own thread; the run ends before its next
   // instruction.
-  void requestStop() { stop_.store(true, std::memory_order_relaxed); }
-  bool isRunning() const { return !stop_.load(std::memory_order_relaxed); }
+  void requestStop() { stop_.store(true, std::memory_order_release); }
+  bool isRunning() const { return !stop_.load(std::memory_order_acquire); }
 
   // String-pool entry `index`; false when there is none.
   virtual bool stringAt(uint32_t index, std::u16string_view& text) = 0;
