@@ -16,7 +16,8 @@ struct FileBuiltinState {
   // The open search of findfile and the record its names come from.
   platform::HANDLE search = platform::fs::INVALID_HANDLE_VALUE;
   platform::fs::FindData found;
-  // The host's dialogs; null: answered by the automation hooks, or cancelled.
+  // Dialogs to use instead of the device's own (tests); null: the device's dialogs
+  // when a host runs, else the automation hooks' answer, or cancelled.
   FileDialogs* dialogs = nullptr;
   // Set by the host when it runs full screen: hides the task bar and the input
   // panel button again after a dialog (the shell call of start-up, value 0x0A).

@@ -1,11 +1,14 @@
-// fileopendlg and filesavedlg: the device's Open and Save As dialogs, or, with no
-// dialogs installed (headless), the automation's answer to them.
+// fileopendlg and filesavedlg: the dialogs the host installed, else the device's
+// own Open and Save As dialogs over the main window, or, with no host at all, the
+// automation's answer to them.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "builtins/Runtime.h"
+#include "builtins/interaction/HostServices.h"
+#include "builtins/data/files/DeviceFileDialogs.h"
 #include "builtins/data/files/FileBuiltinState.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "platform/automation/ModalHooks.h"
@@ -55,9 +58,17 @@ std::u16string answerFromHooks(FileDialogKind kind) {
 }
 
 void showDialog(Call& call, FileDialogKind kind) {
-  FileBuiltinState& state = call.runtime().fileState;
+  Runtime& runtime = call.runtime();
+  FileBuiltinState& state = runtime.fileState;
   FileDialogRequest request{kind, dialogFilters(call.argString(0)), kDialogFlags};
-  std::u16string chosen = state.dialogs ? state.dialogs->show(request) : answerFromHooks(kind);
+  std::u16string chosen;
+  if (state.dialogs) {
+    chosen = state.dialogs->show(request);
+  } else if (runtime.host && runtime.files) {
+    chosen = DeviceFileDialogs(*runtime.files, runtime.host->mainWindow()).show(request);
+  } else {
+    chosen = answerFromHooks(kind);
+  }
   chosen = chosen.substr(0, std::min(chosen.find(u'\0'), kMaxChosenPath));
   // The dialog brought back the task bar and the input panel button.
   if (state.restoreFullScreen) state.restoreFullScreen();

@@ -1,6 +1,6 @@
-// The device's Open and Save As dialogs as the file builtins need them. The host
-// provides them on its windows; without a provider, the automation's modal hooks
-// answer the builtins directly (headless runs).
+// The device's Open and Save As dialogs as the file builtins need them. Without a
+// provider the builtins use DeviceFileDialogs on the host's main window, or, with no
+// host, ask the automation's modal hooks directly.
 #pragma once
 
 #include <string>

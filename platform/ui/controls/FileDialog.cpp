@@ -31,7 +31,8 @@ constexpr UINT WM_FILEDLG_FINISH = WM_USER + 0x120;
 // inside its own notification.
 constexpr UINT WM_FILEDLG_OPENFOLDER = WM_USER + 0x121;
 
-constexpr int kTaskBarHeight = 26;
+// The shell's bars at the top and the bottom of the screen stay visible.
+constexpr int kTaskBarHeight = 26, kMenuBarHeight = 26;
 constexpr int kRow = 20, kGap = 3;
 constexpr const char16_t* kUp = u"..";
 constexpr const char16_t* kRoot = u"\\";
@@ -223,16 +224,17 @@ class FileDialog {
     return 0;
   }
 
-  // Fills the screen below the task bar: path, folders, files, type, name, OK and Cancel.
+  // Fills the screen between the task bar and the menu bar: path, folders, files,
+  // type, name, OK and Cancel.
   void layout() {
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    int top = screenH > 4 * kTaskBarHeight ? kTaskBarHeight : 0;
-    MoveWindow(dlg_, 0, top, screenW, screenH - top, 1);
+    bool roomForBars = screenH - kTaskBarHeight - kMenuBarHeight >= 160;
+    int top = roomForBars ? kTaskBarHeight : 0, bottom = roomForBars ? screenH - kMenuBarHeight : screenH;
+    MoveWindow(dlg_, 0, top, screenW, bottom - top, 1);
     RECT c;
     GetClientRect(dlg_, &c);
     int w = c.right - 2 * kGap, x = kGap;
-    int bottom = c.bottom - kGap;
-    int okTop = bottom - kRow, nameTop = okTop - kGap - kRow, typeTop = nameTop - kGap - kRow;
+    int okTop = c.bottom - kGap - kRow, nameTop = okTop - kGap - kRow, typeTop = nameTop - kGap - kRow;
     int listsTop = kGap + 16 + kGap, lists = std::max(2 * kRow, typeTop - kGap - listsTop);
     int folderH = std::max(kRow, (lists - kGap) * 2 / 5);
     auto place = [&](int id, int px, int py, int pw, int ph) { MoveWindow(GetDlgItem(dlg_, id), px, py, pw, ph, 1); };
