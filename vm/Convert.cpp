@@ -97,6 +97,9 @@ std::u16string floatToText(double value) {
 std::u16string intToText(int32_t value) { return widen(std::to_string(value)); }
 
 void convert(Value& v, uint32_t tag) {
+  // A value that has the tag already is left alone; only then do the two call
+  // tags stand for vtInt (a return index converted to its own tag stays one).
+  if (v.type() == tag) return;
   if (tag == vtAddr || tag == vtStackIndex) tag = vtInt;
   if (v.type() == tag) return;
   switch (tag) {

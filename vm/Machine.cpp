@@ -190,7 +190,11 @@ bool Machine::dispatch() {
         show(u"missing string resource");
         VM_FAIL();
       }
-      st.pushNew().setString(text);
+      {
+        // The text first: if it cannot be allocated, nothing has been pushed.
+        Value v = Value::ofString(text);
+        st.push(std::move(v));
+      }
       VM_NEXT();
     }
     VM_CASE(ToInt) {
@@ -240,8 +244,9 @@ bool Machine::dispatch() {
       VM_NEED(1);
       Value* t = target(uint32_t(VM_TOP.asInt()));
       if (!t) VM_FAIL();
-      bool increment = in->handler == hIncA || in->handler == hIncB;
-      bool leaveNew = in->handler == hIncA || in->handler == hDecA;
+      // in->op, not in->handler: a superinstruction may have fallen back to here.
+      bool increment = in->op == uint8_t(Op::IncA) || in->op == uint8_t(Op::IncB);
+      bool leaveNew = in->op == uint8_t(Op::IncA) || in->op == uint8_t(Op::DecA);
       VM_TOP = *t;
       {
         Value next = VM_TOP;
@@ -328,7 +333,7 @@ bool Machine::dispatch() {
       bool y = truth(VM_TOP);
       st.pop();
       bool x = truth(VM_TOP);
-      VM_TOP.setInt(in->handler == hAnd ? (x && y) : (x || y));
+      VM_TOP.setInt(in->op == uint8_t(Op::And) ? (x && y) : (x || y));
       VM_NEXT();
     }
     VM_CASE(Jmp) {
@@ -340,17 +345,19 @@ bool Machine::dispatch() {
       VM_NEED(1);
       bool t = VM_TOP.type() == vtInt ? VM_TOP.asInt() != 0 : truth(VM_TOP) != 0;
       st.pop();
-      if (t == (in->handler == hJmpNZ)) VM_JUMP(linkStack_.back() + uint32_t(in->word));
+      if (t == (in->op == uint8_t(Op::JmpNZ))) VM_JUMP(linkStack_.back() + uint32_t(in->word));
       VM_NEXT();
     }
     VM_CASE(Ret) {
       VM_NEED(1);
-      if (VM_TOP.type() != vtAddr) {
+      // The checked value is popped even when the check fails.
+      bool isAddr = VM_TOP.type() == vtAddr;
+      uint32_t back = uint32_t(VM_TOP.asInt());
+      st.pop();
+      if (!isAddr) {
         show(u"Stack corruption in vmRet");
         VM_FAIL();
       }
-      uint32_t back = uint32_t(VM_TOP.asInt());
-      st.pop();
       if (in->word > 0) {
         VM_NEED(in->word);
         st.popTo(st.size() - uint32_t(in->word));
@@ -395,12 +402,14 @@ bool Machine::dispatch() {
     }
     VM_CASE(UnLink) {
       VM_NEED(1);
-      if (VM_TOP.type() != vtStackIndex) {
+      bool isFrame = VM_TOP.type() == vtStackIndex;
+      uint32_t frame = uint32_t(VM_TOP.asInt());
+      st.pop();
+      if (!isFrame) {
         show(u"Stack corruption in vmUnLink");
         VM_FAIL();
       }
-      fp_ = uint32_t(VM_TOP.asInt());
-      st.pop();
+      fp_ = frame;
       // The initial entry stays: it is the base of jumps outside every function.
       if (linkStack_.size() > 1) linkStack_.pop();
       VM_NEXT();
@@ -431,9 +440,12 @@ bool Machine::dispatch() {
     }
     VM_CASE(DirectStackCall) {
       VM_NEED(1);
-      if (VM_TOP.type() != vtInt) VM_FAIL();
+      bool isInt = VM_TOP.type() == vtInt;
       uint32_t to = uint32_t(VM_TOP.asInt());
-      VM_TOP.setTagged(vtAddr, int32_t(VM_INDEX()));
+      st.pop();
+      if (!isInt) VM_FAIL();
+      // A new value, so the return index carries none of the target's text.
+      pushTagged(vtAddr, int32_t(VM_INDEX()));
       VM_JUMP(to);
       VM_NEXT();
     }
@@ -539,17 +551,22 @@ bool Machine::dispatch() {
     // ---- superinstructions ----
     // Each needs room for what its sequence would push, so that a full stack
     // fails at the same instruction either way.
+    // The loads push the address and assign the value over it, as the plain
+    // sequence does: the slot keeps the payload bits that the value's tag leaves.
     VM_CASE(LoadLocal) {
-      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
+      uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
+      Value* t = target(address);
       if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
-      st.push(*t);
+      st.pushNew().setTagged(vtInt, int32_t(address));
+      VM_TOP = *t;
       ++pc;
       VM_NEXT();
     }
     VM_CASE(LoadGlobal) {
       Value* t = target(uint32_t(in->word));
       if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
-      st.push(*t);
+      st.pushNew().setTagged(vtInt, in->word);
+      VM_TOP = *t;
       ++pc;
       VM_NEXT();
     }
@@ -576,7 +593,7 @@ bool Machine::dispatch() {
     Value* t = target(uint32_t(st[n - 2].asInt()), n - 1);                         \
     if (!t || t->type() != vtInt) [[unlikely]] VM_PLAIN();                         \
     uint32_t a = uint32_t(st[n - 1].asInt());                                      \
-    t->setInt(int32_t(expr));                                                      \
+    t->assignInt(int32_t(expr));                                                   \
     st.pop();                                                                      \
     st.pop();                                                                      \
     pc += 3;                                                                       \
@@ -601,7 +618,8 @@ bool Machine::dispatch() {
       Value* t = target(uint32_t(pc->word));
       if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
       st.pushNew().setTagged(vtInt, in->word);
-      st.push(*t);
+      st.pushNew().setTagged(vtInt, pc->word);
+      VM_TOP = *t;
       pc += 2;
       VM_NEXT();
     }
@@ -611,7 +629,7 @@ bool Machine::dispatch() {
       Value* t = target(uint32_t(VM_TOP.asInt()));
       if (!t || t->type() != vtInt) VM_PLAIN();
       bool up = in->op == uint8_t(Op::IncA) || in->op == uint8_t(Op::IncB);
-      t->setInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
+      t->assignInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
       st.pop();
       ++pc;
       VM_NEXT();
@@ -620,16 +638,18 @@ bool Machine::dispatch() {
       Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(in->word));
       if (!t || t->type() != vtInt || !st.hasRoom(1)) VM_PLAIN();
       bool up = pc->op == uint8_t(Op::IncA) || pc->op == uint8_t(Op::IncB);
-      t->setInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
+      t->assignInt(int32_t(uint32_t(t->asInt()) + (up ? 1u : ~0u)));
       pc += 2;
       VM_NEXT();
     }
     VM_CASE(LocalRef) {
       uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
-      Value* t = target(STACK_ADDRESS_BASE + fp_ + uint32_t(pc->word));
+      uint32_t from = STACK_ADDRESS_BASE + fp_ + uint32_t(pc->word);
+      Value* t = target(from);
       if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
       st.pushNew().setTagged(vtInt, int32_t(address));
-      st.push(*t);
+      st.pushNew().setTagged(vtInt, int32_t(from));
+      VM_TOP = *t;
       pc += 2;
       VM_NEXT();
     }

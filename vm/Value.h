@@ -3,9 +3,12 @@
 // results are all Values.
 //
 // Copy rules follow the machine's assignment: the destination takes the source's tag
-// and payload; only a string source also hands over its text. A non-string copy
-// leaves the destination's old text in place, unseen (converting such a value back
-// to a string shows it again, as on the device).
+// and as much of the payload as that tag uses (the int, the char or the float); the
+// rest of the destination's payload stays as it was. Only a string source also
+// hands over its text. A non-string copy leaves the destination's old text in place,
+// unseen (converting such a value back to a string shows it again, as on the device).
+// A new value starts from a zero payload, so copy construction is that assignment
+// made to a fresh value; move construction relocates the value whole.
 //
 // Values belong to one thread (the applet thread); reference counts are not atomic.
 #pragma once
@@ -13,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,15 +61,30 @@ struct TextRecord {
   }
 };
 
+// The payload bits that a copy of a value with this tag carries.
+inline uint64_t payloadMask(uint32_t type) {
+  static constexpr uint64_t kMasks[] = {
+      0xFFFFFFFF,          // vtInt
+      0xFFFF,              // vtChar
+      ~uint64_t(0),        // vtFloat
+      0, 0, 0,             // vtString (its text instead), 4, vtVoid
+      0xFFFFFFFF,          // vtAddr
+      0xFFFFFFFF,          // vtStackIndex
+      0,                   // vtNone
+  };
+  return type < std::size(kMasks) ? kMasks[type] : 0;
+}
+
 class Value {
  public:
   Value() = default;
-  Value(const Value& o) : type_(o.type_), bits_(o.bits_) {
+  Value(const Value& o) : type_(o.type_), bits_(o.bits_ & payloadMask(o.type_)) {
     if (o.type_ == vtString && o.text_) {
       text_ = o.text_;
       ++text_->refs;
     }
   }
+  // Moving a value relocates it whole (the stack moves its slots when it grows).
   Value(Value&& o) noexcept : type_(o.type_), bits_(o.bits_), text_(o.text_) { o.text_ = nullptr; }
   ~Value() {
     if (text_) TextRecord::release(text_);
@@ -73,8 +92,7 @@ class Value {
 
   // The machine's assignment (see the file comment).
   Value& operator=(const Value& o) {
-    type_ = o.type_;
-    bits_ = o.bits_;
+    copyPayload(o);
     if (o.type_ == vtString && o.text_ != text_) {
       TextRecord::retain(o.text_);
       TextRecord::release(text_);
@@ -84,8 +102,7 @@ class Value {
   }
   // Moving is an optimisation of assignment with the same visible result.
   Value& operator=(Value&& o) noexcept {
-    type_ = o.type_;
-    bits_ = o.bits_;
+    copyPayload(o);
     if (o.type_ == vtString) std::swap(text_, o.text_);
     return *this;
   }
@@ -118,6 +135,8 @@ class Value {
   // Setters change tag and payload together and keep the text handle, except
   // setString, which gives the value a private record with the new text.
   void setInt(int32_t v) { type_ = vtInt; bits_ = uint32_t(v); }
+  // What assigning an int value does: the rest of the payload stays.
+  void assignInt(int32_t v) { type_ = vtInt; bits_ = (bits_ & ~uint64_t(0xFFFFFFFF)) | uint32_t(v); }
   void setChar(uint16_t v) { type_ = vtChar; bits_ = v; }
   void setFloat(double v) { type_ = vtFloat; std::memcpy(&bits_, &v, 8); }
   void setTagged(uint32_t type, int32_t v) { type_ = type; bits_ = uint32_t(v); }
@@ -135,6 +154,12 @@ class Value {
   }
 
  private:
+  void copyPayload(const Value& o) {
+    uint64_t mask = payloadMask(o.type_);
+    type_ = o.type_;
+    bits_ = (bits_ & ~mask) | (o.bits_ & mask);
+  }
+
   uint32_t type_ = vtNone;
   uint64_t bits_ = 0;
   TextRecord* text_ = nullptr;

@@ -18,9 +18,6 @@ struct Conversion {
 };
 
 TEST(Convert, FollowsTheTableForEveryPairOfKinds) {
-  Value voidValue = Value::ofInt(5);
-  voidValue.setType(vm::vtVoid);
-
   const Conversion cases[] = {
       {Value::ofChar(65), vm::vtInt, "int 65"},
       {Value::ofFloat(-2.9), vm::vtInt, "int -2"},
@@ -51,7 +48,10 @@ TEST(Convert, FollowsTheTableForEveryPairOfKinds) {
       {Value::ofString(u"7"), vm::vtAddr, "int 7"},
       {Value::ofChar(9), vm::vtStackIndex, "int 9"},
       {Value::ofAddr(8), vm::vtInt, "int 8"},
-      {voidValue, vm::vtInt, "int 5"},  // payload word kept
+      {Value::ofAddr(8), vm::vtAddr, "addr 8"},  // the tag it has: left alone
+      {Value::ofStackIndex(3), vm::vtStackIndex, "frame 3"},
+      {Value::ofAddr(8), vm::vtStackIndex, "int 8"},
+      {Value::ofInt(8), vm::vtAddr, "int 8"},
       {Value::ofString(u"s"), vm::vtVoid, "string s"},
       {Value::ofInt(1), vm::vtNone, "int 1"},
       {Value::ofInt(1), 4, "int 1"},
@@ -64,7 +64,19 @@ TEST(Convert, FollowsTheTableForEveryPairOfKinds) {
   }
 }
 
-// (Copies of non-strings do not carry text, so this one is built in place.)
+// (Copies carry neither the text of a non-string nor the payload of a void value,
+// so these are built in place.)
+TEST(Convert, FromAnUntypedTagKeepsThePayload) {
+  Value v = Value::ofInt(5);
+  v.setType(vm::vtVoid);
+  vm::convert(v, vm::vtInt);
+  EXPECT_EQ(show(v), "int 5");
+  v = Value::ofFloat(2.5);
+  v.setType(vm::vtNone);
+  vm::convert(v, vm::vtFloat);
+  EXPECT_EQ(show(v), "float 2.5");
+}
+
 TEST(Convert, AwayFromStringKeepsTheTextUnseen) {
   Value v = Value::ofString(u"12");
   vm::convert(v, vm::vtInt);
