@@ -242,17 +242,26 @@ TEST_F(FileDialogTest, TappingAFileNamesItAndOkChoosesIt) {
   EXPECT_EQ(chosen, u"\\My Documents\\b.txt");
 }
 
-TEST_F(FileDialogTest, OpenRefusesAMissingFileAndStaysOpenUntilCancelled) {
+TEST_F(FileDialogTest, OpenRefusesWhatIsNoFileAndStaysOpenUntilCancelled) {
   std::u16string chosen = run(false, [&](HWND d) {
-    type(u"missing.txt");
+    type(u"missing.txt");  // the name box has the focus from the start
     ASSERT_TRUE(shows(d, kNameId, u"missing.txt"));
     key(VK_RETURN);
     ASSERT_TRUE(waitFor([&] { return boxCount() == 1; }));
-    EXPECT_NE(hooks.boxes[0].find(u"missing.txt"), std::u16string::npos);
+    for (std::u16string name : {u"bad:name", u"Nowhere\\c.txt", u"\\My Documents\\Work\\..\\c.txt"}) {
+      SetWindowTextW(GetDlgItem(d, kNameId), u"");
+      typeInto(d, name);
+      size_t before = boxCount();
+      key(VK_RETURN);
+      ASSERT_TRUE(waitFor([&] { return boxCount() == before + 1; })) << std::string(name.begin(), name.end());
+    }
     EXPECT_TRUE(IsWindow(d));
     tapControl(d, IDCANCEL);
   });
   EXPECT_EQ(chosen, u"");
+  EXPECT_NE(hooks.boxes[0].find(u"missing.txt"), std::u16string::npos);
+  EXPECT_NE(hooks.boxes[1].find(u"bad:name"), std::u16string::npos);
+  EXPECT_EQ(run(true, [&](HWND) { key(VK_ESCAPE); }), u"");  // Escape cancels too
 }
 
 TEST_F(FileDialogTest, TheTypeButtonStepsThroughTheFilters) {

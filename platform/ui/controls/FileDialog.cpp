@@ -337,14 +337,23 @@ class FileDialog {
     }
     if (hasWildcard(last)) {
       std::u16string folder = parentOf(*path);
-      if (!isFolder(folder)) return void(say(typed + u"\nThe folder does not exist.", MB_OK));
+      if (!isFolder(folder)) {
+        say(typed + u"\nThe folder does not exist.", MB_OK);
+        return;
+      }
       folder_ = folder;
       typedPattern_ = std::u16string(last);
       showFolder();
       return;
     }
-    if (isFolder(*path)) return enterFolder(*path);
-    if (path->size() > kMaxFileDialogPath) return void(say(typed + u"\nThe name is too long.", MB_OK));
+    if (isFolder(*path)) {
+      enterFolder(*path);
+      return;
+    }
+    if (path->size() > kMaxFileDialogPath) {
+      say(typed + u"\nThe name is too long.", MB_OK);
+      return;
+    }
     std::u16string name = path->substr(path->rfind(u'\\') + 1);
     bool exists = files_.getFileAttributes(*path) != fs::INVALID_FILE_ATTRIBUTES;
     if (mode_ == Mode::open && !exists && (ofn_.flags & OFN_FILEMUSTEXIST)) {
@@ -352,7 +361,10 @@ class FileDialog {
       return;
     }
     if (mode_ == Mode::save) {
-      if (!isFolder(parentOf(*path))) return void(say(typed + u"\nThe folder does not exist.", MB_OK));
+      if (!isFolder(parentOf(*path))) {
+        say(typed + u"\nThe folder does not exist.", MB_OK);
+        return;
+      }
       if (exists && say(name + u" already exists. Do you want to replace it?", MB_YESNO) != IDYES) return;
     }
     automation::ModalAnswer chosen;
