@@ -15,15 +15,22 @@ struct Runtime;
 
 class Call {
  public:
-  Call(vm::Value* args, uint32_t count, vm::Value& result, vm::MachineAccess& machine,
+  // `capacity` is the number of entries in the argument array. The machine's array
+  // is reused by every call and keeps what earlier calls left in it, and a builtin
+  // reads the entries its signature names whatever the count: every entry below the
+  // capacity is real.
+  Call(vm::Value* args, uint32_t count, uint32_t capacity, vm::Value& result, vm::MachineAccess& machine,
        Runtime& runtime)
-      : args_(args), count_(count), result_(result), machine_(machine), runtime_(runtime) {}
+      : args_(args), count_(count), capacity_(capacity), result_(result), machine_(machine), runtime_(runtime) {}
+  // An array that holds exactly the arguments.
+  Call(vm::Value* args, uint32_t count, vm::Value& result, vm::MachineAccess& machine, Runtime& runtime)
+      : Call(args, count, count, result, machine, runtime) {}
 
   uint32_t count() const { return count_; }
 
   // Argument readers take the payload of the declared type without looking at the
-  // tag, as compiled applets expect. Arguments past the count read as vtNone.
-  const vm::Value& arg(unsigned n) const { return n < count_ ? args_[n] : none_; }
+  // tag, as compiled applets expect. Entries past the array read as vtNone.
+  const vm::Value& arg(unsigned n) const { return n < capacity_ ? args_[n] : none_; }
   int32_t argInt(unsigned n) const { return arg(n).asInt(); }
   uint16_t argChar(unsigned n) const { return arg(n).asChar(); }
   double argFloat(unsigned n) const { return arg(n).asFloat(); }
@@ -47,6 +54,7 @@ class Call {
  private:
   vm::Value* args_;
   uint32_t count_;
+  uint32_t capacity_;
   vm::Value& result_;
   vm::MachineAccess& machine_;
   Runtime& runtime_;

@@ -12,6 +12,7 @@
 
 namespace interaction {
 class HostServices;
+struct Backing;
 }
 namespace platform::clock {
 class DeviceClock;
@@ -28,6 +29,9 @@ struct Runtime {
   // The host's windows, dialogs and event queue; null when no host runs (the
   // console, dialog and event builtins then do nothing).
   interaction::HostServices* host = nullptr;
+  // The backing bitmap that drawing mirrors into; null when none was made (the
+  // launcher, tests).
+  interaction::Backing* backing = nullptr;
   // The device's local time; null: the host's local time, which settime cannot set.
   platform::clock::DeviceClock* clock = nullptr;
   // The device file system; null: every file builtin fails.

@@ -20,7 +20,7 @@ bool TableDispatch::call(uint32_t slot, vm::Value* args, uint32_t count, vm::Val
     if (report_) report_(missingText(table_, slot));
     return false;
   }
-  Call c(args, count, result, machine, runtime_);
+  Call c(args, count, argumentCapacity_, result, machine, runtime_);
   s->fn(c);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "builtins/BuiltinTable.h"
 #include "builtins/Runtime.h"
 #include "vm/BuiltinDispatch.h"
+#include "vm/Machine.h"
 
 namespace builtins {
 
@@ -19,8 +20,10 @@ class TableDispatch : public vm::BuiltinDispatch {
   // `report` shows a message to the user (the runtime message box).
   using Report = std::function<void(std::u16string_view)>;
 
-  TableDispatch(const BuiltinTable& table, Runtime& runtime, Report report)
-      : table_(table), runtime_(runtime), report_(std::move(report)) {}
+  // `argumentCapacity`: entries in the argument array that the machine passes.
+  TableDispatch(const BuiltinTable& table, Runtime& runtime, Report report,
+                uint32_t argumentCapacity = vm::Machine::kArgumentSlots)
+      : table_(table), runtime_(runtime), report_(std::move(report)), argumentCapacity_(argumentCapacity) {}
 
   bool call(uint32_t slot, vm::Value* args, uint32_t count, vm::Value& result,
             vm::MachineAccess& machine) override;
@@ -32,6 +35,7 @@ class TableDispatch : public vm::BuiltinDispatch {
   const BuiltinTable& table_;
   Runtime& runtime_;
   Report report_;
+  uint32_t argumentCapacity_;
 };
 
 }  // namespace builtins

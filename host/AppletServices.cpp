@@ -14,7 +14,6 @@ constexpr size_t kInputLimit = 1023;  // the dialog reads into 1024 characters
 }  // namespace
 
 void AppletServices::consoleAppend(std::u16string_view text) {
-  if (text.empty()) return;
   if (HWND console = app_.console(); console && ws_.isWindow(console)) ws_.editAppend(console, text);
   if (consoleEcho) consoleEcho(text);
 }
@@ -70,6 +69,8 @@ void AppletServices::waitCursor(bool on) { ws_.sendMessage(app_.mainWindow(), HM
 
 void AppletServices::outOfMemory() {
   ws_.messageBox(app_.mainWindow(), u"Program memory is low. Close programs to free memory.", u"Out of Memory", 0);
+  // Posted to the applet thread's own queue, as the device's notice does.
+  ws_.postQuitMessage(0);
 }
 
 void AppletServices::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -17,7 +17,6 @@ int AppletThread::run() {
   } catch (...) {
     failed = true;
   }
-  if (onEnded) onEnded();
   if (failed || runner_.closeAfterRun()) closeMainWindow_();
   return failed ? -1 : 0;
 }

@@ -29,9 +29,6 @@ class AppletThread : public WorkerThread {
       : WorkerThread(-1), runner_(runner), closeMainWindow_(std::move(closeMainWindow)) {}
   ~AppletThread() override;
 
-  // Told on the applet thread when the run is over (before any close is posted).
-  std::function<void()> onEnded;
-
  protected:
   int run() override;
 

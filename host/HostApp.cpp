@@ -148,9 +148,6 @@ LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
     }
     return 0;
   }
-  // The console is the host's own control, not one of the applet's: its change
-  // notifications would otherwise come back as events for every line written.
-  if (lp != 0 && HWND(lp) == console_) return 0;
   switch (id) {
     case IDM_EXIT: ws_.postMessage(mainWindow_, WM_CLOSE, 0, 0); break;
     case IDM_ABOUT: ws_.messageBox(mainWindow_, aboutText(), title(), MB_OK); break;

@@ -14,6 +14,7 @@
 #include "builtins/TableDispatch.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
+#include "host/BackingBitmap.h"
 #include "host/ConsoleEcho.h"
 #include "host/HostApp.h"
 #include "host/InstanceRegistry.h"
@@ -179,6 +180,7 @@ int runProgram(const Settings& settings) {
   ActivityLink activityLink;
   RuntimeBox runtimeBox(ws);
   ConsoleEcho echo(stdout);
+  BackingBitmap backing;
 
   if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
@@ -189,6 +191,11 @@ int runProgram(const Settings& settings) {
     services->consoleEcho = [&echo](std::u16string_view text) { echo.write(text); };
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
+    // The window's picture as it is now: the white of start-up.
+    if (backing.create(main)) {
+      ws.setBacking(&backing);
+      runtime.backing = &backing.state();
+    }
     thread = std::make_unique<AppletThread>(*runner, [&ws, main] { ws.postMessage(main, WM_CLOSE, 0, 0); });
     thread->onEnded = [] { automation::activity().appletEnded(); };
     app.setApplet(thread.get(), runner.get());

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "host/AppletScan.h"
+#include "host/BackingBitmap.h"
 #include "host/HostApp.h"
 #include "host/HostMessages.h"
 #include "host/Startup.h"
@@ -199,7 +200,8 @@ bool UiWindowSystem::killTimer(HWND w, UINT id) { return ui::KillTimer(w, id); }
 
 void UiWindowSystem::paint(HWND w) {
   ui::PAINTSTRUCT ps;
-  ui::BeginPaint(w, &ps);
+  HDC dc = ui::BeginPaint(w, &ps);
+  if (backing_ && w == main_) backing_->repaint(dc);
   ui::EndPaint(w, &ps);
 }
 
@@ -208,6 +210,7 @@ void UiWindowSystem::clearScreen(HWND main) {
   RECT r = clientRect(main);
   gdi::FillRect(dc, &r, platform::HBRUSH(gdi::GetStockObject(gdi::WHITE_BRUSH)));
   gdi::ReleaseDC(main, dc);
+  if (backing_) backing_->clear();
 }
 
 void UiWindowSystem::fullScreen(HWND w) { platform::shell::SHFullScreen(w, 0x0A); }

@@ -23,6 +23,7 @@ class Display;
 
 namespace host {
 
+class BackingBitmap;
 class HostApp;
 
 class UiWindowSystem : public WindowSystem {
@@ -33,6 +34,8 @@ class UiWindowSystem : public WindowSystem {
   void setHost(HostApp* app);
   void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
   void setDisplay(platform::display::Display* display) { display_ = display; }
+  // Applet mode: the window repaints from it, and clearing the screen clears it.
+  void setBacking(BackingBitmap* backing) { backing_ = backing; }
   // Registers the class and creates the main window (WM_CREATE reaches the host).
   HWND createMainWindow();
   // The host thread's loop until the quit message; its code.
@@ -98,6 +101,7 @@ class UiWindowSystem : public WindowSystem {
   InstanceRegistry* registry_;
   platform::fs::FileSystem* files_ = nullptr;
   platform::display::Display* display_ = nullptr;
+  BackingBitmap* backing_ = nullptr;
   HWND main_ = 0;
   // Per control class: the forwarding procedure and the procedure it replaced last.
   LONG forwarders_[6] = {};

@@ -19,9 +19,12 @@ int WorkerThread::start() {
   running_.store(true);
   thread_ = std::thread([this] {
     run();
-    std::lock_guard<std::mutex> guard(mutex_);
-    running_.store(false);
-    ended_.notify_all();
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      running_.store(false);
+      ended_.notify_all();
+    }
+    if (onEnded) onEnded();
   });
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,10 @@ class WorkerThread {
   bool stop();
   bool isRunning() const { return running_.load(); }
   bool stopSignalled() const { return stopEvent_.load(); }
+
+  // Told on the thread after Run has returned and IsRunning has turned false, so
+  // whoever acts on it sees the thread as ended. Set before Start.
+  std::function<void()> onEnded;
 
  protected:
   explicit WorkerThread(int stopTimeoutMs = -1) : stopTimeoutMs_(stopTimeoutMs) {}
