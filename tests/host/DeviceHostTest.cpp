@@ -5,13 +5,20 @@
 
 #include <vector>
 
+#include "host/BackingBitmap.h"
 #include "host/HostApp.h"
 #include "host/InputPanel.h"
 #include "host/UiWindowSystem.h"
+#include "platform/display/WindowSystemBridge.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Screen.h"
+#include "platform/gdi/WindowDC.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace ui = platform::ui;
+namespace gdi = platform::gdi;
 using platform::HWND;
 using platform::UINT;
 
@@ -61,5 +68,65 @@ TEST(InputPanel, ShowHideAndFlags) {
   ASSERT_TRUE(host::setInputPanel(false));
   EXPECT_EQ(host::inputPanelFlags() & 1, 0);
   platform::shell::stopShell();
+  ui::resetForTests();
+}
+
+TEST(Backing, TheWindowRepaintsFromItAndMenuBarHideWhitensBoth) {
+  ui::resetForTests();
+  gdi::configureScreen({240, 320, 16});
+  platform::display::connectWindowSystem();
+  platform::shell::startShell();
+  host::Settings settings;
+  host::UiWindowSystem ws(settings, nullptr);
+  host::StartupChoice choice;
+  choice.kind = host::AppletKind::v3;
+  choice.launcherMode = false;
+  host::HostApp app(ws, choice, 240, 320);
+  ws.setHost(&app);
+  HWND main = ws.createMainWindow();
+  ASSERT_NE(main, 0u);
+  ui::UpdateWindow(main);
+  ws.clearScreen(main);
+  host::BackingBitmap backing;
+  ASSERT_TRUE(backing.create(main));
+  ws.setBacking(&backing);
+  const platform::HDC memory = backing.state().dc;
+
+  // Pixels as the screen shows them (16 bits: white reads a little under 0xFFFFFF).
+  auto shown = [&](int x, int y) {
+    platform::HDC dc = gdi::GetDC(main);
+    platform::COLORREF c = gdi::GetPixel(dc, x, y);
+    gdi::ReleaseDC(main, dc);
+    return c;
+  };
+  auto isRed = [](platform::COLORREF c) { return (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40; };
+  auto isWhite = [](platform::COLORREF c) { return (c & 0xC0C0C0) == 0xC0C0C0; };
+  auto repaint = [&] {
+    ui::InvalidateRect(main, nullptr, 1);
+    ui::UpdateWindow(main);
+  };
+
+  gdi::SetPixel(memory, 20, 30, platform::RGB(255, 0, 0));
+  EXPECT_TRUE(isWhite(shown(20, 30)));  // only in the backing so far
+  repaint();
+  EXPECT_TRUE(isRed(shown(20, 30)));
+  EXPECT_TRUE(isWhite(shown(21, 30)));
+
+  // Mirroring off: the repaint copies nothing; the backing keeps its picture.
+  backing.state().mirroring = 0;
+  repaint();
+  EXPECT_TRUE(isWhite(shown(20, 30)));
+  EXPECT_TRUE(isRed(gdi::GetPixel(memory, 20, 30)));
+  backing.state().mirroring = 1;
+
+  app.windowProc(main, host::HM_MENUBAR_HIDE, 0, 0);
+  EXPECT_TRUE(isWhite(gdi::GetPixel(memory, 20, 30)));
+  repaint();
+  EXPECT_TRUE(isWhite(shown(20, 30)));
+
+  ws.setBacking(nullptr);
+  ui::DestroyWindow(main);
+  platform::shell::stopShell();
+  platform::display::disconnectWindowSystem();
   ui::resetForTests();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "FakeWindowSystem.h"
@@ -26,9 +27,10 @@ StartupChoice appletMode(bool menuBar = true) {
 class FakeRunner : public host::AppletRunner {
  public:
   std::atomic<bool> stop{false}, closeAfter{false}, release{false};
-  bool ignoresStop = false;
+  bool ignoresStop = false, throws = false;
   void run() override {
     while (!release.load() && (ignoresStop || !stop.load())) std::this_thread::yield();
+    if (throws) throw std::runtime_error("internal index out of range");
   }
   bool stopRequested() override { return stop.load(); }
   void requestStop() override { stop = true; }
@@ -134,10 +136,16 @@ TEST(HostApp, AppletCommands) {
   h.send(host::WM_COMMAND, host::IDM_ABOUT);
   h.send(host::WM_COMMAND, host::IDM_EXIT);
   h.send(host::WM_COMMAND, 0x10000 | 300);  // the applet's own item
-  h.send(host::WM_COMMAND, 0x03000002, LPARAM(h.app.console()));  // a console notification: not an event
+  h.send(host::WM_COMMAND, 0x01000002, LPARAM(h.app.console()));  // the console's EN_SETFOCUS: an event too
   EXPECT_EQ(h.ws.log, (std::vector<std::string>{"show 2 5", "show 2 0", "box \"VelmarCrt\" About me 0",
                                                 "post 16 0"}));
-  ASSERT_EQ(h.app.events().count(), 1);
+  interaction::EventRecord r;
+  ASSERT_TRUE(h.app.events().pop(r));
+  EXPECT_EQ(r.wParam, 0x10000u | 300);
+  ASSERT_TRUE(h.app.events().pop(r));
+  EXPECT_EQ(r.wParam, 0x01000002u);
+  EXPECT_EQ(r.lParam, LPARAM(h.app.console()));
+  EXPECT_EQ(h.app.events().count(), 0);
 
   // A destroyed console is made again by the next toggle.
   h.ws.destroyWindow(h.app.console());
@@ -255,6 +263,29 @@ TEST(HostApp, AnAppletThatEndsByItselfLeavesTheWindowOpen) {
   h.runner.stop = true;
   while (h.thread.isRunning()) std::this_thread::yield();
   EXPECT_EQ(h.closes.load(), 1);
+}
+
+TEST(HostApp, TheEndOfARunIsToldOnlyOnceTheThreadCountsAsEnded) {
+  // The automation closes the window when it is told: a close while the thread
+  // still counted as running would pass for a first close after a runtime error or
+  // a failed run, and nobody would close the window again.
+  for (bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "the run failed inside" : "the run returned");
+    AppletHost h;
+    h.runner.release = true;
+    h.runner.throws = throws;
+    std::atomic<bool> told{false}, runningWhenTold{true};
+    h.thread.onEnded = [&] {
+      runningWhenTold = h.thread.isRunning();
+      told = true;
+    };
+    h.thread.start();
+    while (!told.load()) std::this_thread::yield();
+    EXPECT_FALSE(runningWhenTold.load());
+    h.send(host::WM_CLOSE);
+    EXPECT_EQ(h.ws.matching("quit"), std::vector<std::string>{"quit 0"});
+    h.thread.stop();
+  }
 }
 
 TEST(HostApp, LauncherListsRunsAndErases) {

@@ -81,6 +81,20 @@ TEST_F(Vcshell, ConsoleTextGoesToStandardOutputAndTheRunEnds) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST_F(Vcshell, ABuiltinReadsArgumentsPastTheCallsCountFromTheSharedArray) {
+  Outcome r = run(fixture("stale"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "abc\nabc\n");
+}
+
+TEST_F(Vcshell, ATapOnTheShownConsoleIsACommandEventWithItsNotification) {
+  // The console lies at 33 in the client area, below the 26-pixel task bar. The
+  // applet's own writes into it make no events; the tap gives it the focus.
+  Outcome r = run(fixture("contap"), "idle\ntap 100 150\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "shown\n8 256\n");
+}
+
 TEST_F(Vcshell, MessageBoxesAndInputAreAnsweredByTheScriptOrByDefault) {
   // Answers go to the boxes in order; the last two boxes get their first button.
   Outcome r = run(fixture("boxes"), "answer No\nanswer Cancel\nanswer Cancel\nanswer No\ninput Bob\n");
