@@ -145,8 +145,26 @@ const Case kMoves[] = {
     Case{"WordPFP 0; Load", "int 1610612736"},  // the address names its own slot
     Case{"CInt 42; WordPFP 0; Jmp 4; CInt 7; Load", "int 42, int 42"},  // into a fused pair
     Case{"CFloat 2.7; ToInt; CInt 66; ToChar; CInt 3; ToFloat; CInt 12; ToString",
-         "int 2, char 66, float 3, string 12"}};
+         "int 2, char 66, float 3, string 12"},
+    // A copy takes only the payload its tag uses; the destination keeps the rest:
+    // a vtNone loaded over an address keeps the address, swapped over a float the float.
+    Case{"LibraryCall 0/0; CInt 0x60000000; Load; ToInt", "none, int 1610612736"},
+    Case{"LibraryCall 0/0; WordPFP 0; Load; ToInt", "none, int 1610612736"},
+    Case{"LibraryCall 0/0; CInt 0; CInt 0x60000000; Load; ToInt", "none, int 0, int 1610612736"},
+    Case{"LibraryCall 0/0; CInt 0; WordPFP 0; Load; ToInt", "none, int 0, int 1610612736"},
+    Case{"LibraryCall 0/0; CFloat 1.5; Swap; ToFloat", "float 1.5, float 1.5"}};
 INSTANTIATE(Moves, SUITE(Programs), ::testing::ValuesIn(kMoves));
+
+// Return indexes and saved frame pointers keep their tags through the moves a
+// function may make with them, and a called value leaves none of its text behind.
+const Case kFrames[] = {
+    Case{"DirectCall 2; Halt; Link 0; WordPFP 0; WordPFP 0; Load; SaveN 1; Pop; UnLink; Ret 0", ""},
+    Case{"DirectCall 2; Halt; Link 0; WordPFP 1; WordPFP 1; Load; SaveN 1; Pop; UnLink; Ret 0", ""},
+    Case{"DirectCall 2; Halt; Link 0; WordPFP 0; Load; CInt 2; StackInit 1; UnLink; Ret 0", ""},
+    // "10" called: index 10 converts the return index to text, which is empty
+    Case{"CString 1; ToInt; DirectStackCall; Halt; Halt; Halt; Halt; Halt; Halt; Halt; ToString",
+         "string "}};
+INSTANTIATE(Frames, SUITE(Programs), ::testing::ValuesIn(kFrames));
 
 struct ErrorCase {
   const char* program;
@@ -201,6 +219,27 @@ const ErrorCase kErrors[] = {
     ErrorCase{"Link 0; DirectCall 0", {"runtime error at 0 Link"}}};  // endless recursion
 INSTANTIATE(All, SUITE(RuntimeErrors), ::testing::ValuesIn(kErrors));
 
+// A failed frame or call check has popped the value it looked at.
+const Case kFailedChecks[] = {
+    {"CInt 5; CString 0; Ret 0", "int 5", "Stack corruption in vmRet"},
+    {"CInt 5; CString 0; UnLink", "int 5", "Stack corruption in vmUnLink"},
+    {"CInt 5; CString 0; DirectStackCall", "int 5"},
+    {"CInt 5; CInt 0; Link 0; CInt 1; CInt 2; SetRet 1; PopN 1; UnLink; Ret 0", "int 5", "Stack corruption in vmRet"},
+};
+
+struct SUITE(FailedChecks) : Fixture, ::testing::WithParamInterface<Case> {};
+
+TEST_P(SUITE(FailedChecks), PopTheirValue) {
+  const Case& c = GetParam();
+  EXPECT_FALSE(rig.run(c.program));
+  EXPECT_EQ(rig.stack(), c.stack);
+  ASSERT_FALSE(rig.messages.shown.empty());
+  if (*c.message) {
+    EXPECT_EQ(rig.messages.shown.front(), c.message);
+  }
+}
+INSTANTIATE(All, SUITE(FailedChecks), ::testing::ValuesIn(kFailedChecks));
+
 // fib(n) as the compiler lays out a function: Link, arguments by WordPFP, jumps
 // relative to the Link, SetRet, UnLink, Ret.
 const char* kFib =
@@ -246,6 +285,20 @@ const Case kFused[] = {
     {"CFloat 1.5; WordPFP 0; DecB; Pop", "float 0.5"},
     {"CInt 7; CInt 0x60000000; IncB; Pop", "int 8"},
     {"WordPFP 0; IncB; Pop", ""},
+    // other kinds fall back to the plain step, which keeps its direction
+    {"CFloat 1.5; WordPFP 0; IncA; Pop", "float 2.5"},
+    {"CFloat 1.5; CInt 0x60000000; IncB; Pop", "float 2.5"},
+    {"CChar 65; WordPFP 0; IncB; Pop", "char 66"},
+    {"CChar 65; CInt 0x60000000; IncA; Pop", "char 66"},
+    {"CChar 0; WordPFP 0; DecA; Pop", "char 65535"},
+    {"CString 0; WordPFP 0; IncA; Pop", "string ab", "Attempt to increment string"},
+    {"CString 0; CInt 0x60000000; DecB; Pop", "string ab", "Attempt to decrement string"},
+    // storing an int keeps the upper half of the payload (here a float's, under an
+    // int 0), which EqBlock reads when it compares by a float's tag
+    {"LibraryCall 0/0; CFloat 1.5; Swap; ToInt;"
+     "WordPFP 1; WordPFP 1; Load; CInt 1; Add; Save; Pop; WordPFP 1; DecA; Pop;"
+     "CInt 0x60000001; IncB; Pop; CInt 0x60000001; DecB; Pop; EqBlock 1",
+     "int 1"},
     {"CInt 17; WordPFP 0; WordPFP 0; Load; CInt 5; Mod; Save; Pop", "int 2"},
     {"CInt 17; WordPFP 0; WordPFP 0; Load; CInt 0; Mod; Save; Pop", "int 0"},
     {"CInt 17; WordPFP 0; WordPFP 0; Load; CInt -1; Div; Save; Pop", "int -17"},
@@ -283,6 +336,10 @@ TEST(SUITE(Superinstructions), ChangeNothingVisible) {
     Rig rig;
     rig.machine.stringPool() = {u"ab", u"10", u"", u"0", u"ac"};
     rig.machine.useSuperinstructions(fused);
+    // The exit function (if the program sets one) shows where it finds the stack.
+    rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
+      m.setExitFunction(args[0].asInt());
+    };
     bool result = rig.run(program);
     std::string text = (result ? "true | " : "false | ") + rig.stack();
     for (const std::string& m : rig.messages.shown) text += " | " + m;
@@ -290,8 +347,10 @@ TEST(SUITE(Superinstructions), ChangeNothingVisible) {
   };
   std::vector<std::string> programs = {kFib};
   using Cases = std::span<const Case>;
-  for (Cases table : {Cases(kArithmetic), Cases(kStrings), Cases(kLogic), Cases(kMoves), Cases(kFused)})
+  for (Cases table : {Cases(kArithmetic), Cases(kStrings), Cases(kLogic), Cases(kMoves), Cases(kFrames),
+                      Cases(kFused)})
     for (const Case& c : table) programs.push_back(std::string(c.program) + "; Halt");
+  for (const Case& c : kFailedChecks) programs.push_back(c.program);
   for (const ErrorCase& c : kErrors) programs.push_back(c.program);
   for (const ErrorCase& c : kFusedErrors) programs.push_back(c.program);
   for (const std::string& p : programs) EXPECT_EQ(outcome(p, true), outcome(p, false)) << p;
@@ -486,6 +545,21 @@ TEST_F(SUITE(Programs), ExitFunctionRunsAfterARuntimeErrorAndItsResultIsDropped)
   EXPECT_EQ(rig.stack(), "int 0");
   EXPECT_FALSE(rig.machine.isRunning());
   EXPECT_EQ(rig.machine.exitFunction(), 6);
+}
+
+TEST_F(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameAtTheBottom) {
+  std::vector<std::string> seen;
+  rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
+    m.setExitFunction(args[0].asInt());
+  };
+  rig.builtins.slots[9] = [&](Value* args, uint32_t, Value&, vm::MachineAccess&) { seen.push_back(show(args[0])); };
+  for (const char* failing : {"Ret 0", "UnLink", "DirectStackCall"}) {
+    seen.clear();
+    EXPECT_FALSE(rig.run(std::string("CInt 6; LibraryCall 261/1; Pop; CString 0; ") + failing +
+                         "; Halt; Link 0; WordPFP 0; LibraryCall 9/1; SetRet 1; UnLink; Ret 0"));
+    EXPECT_EQ(seen, std::vector<std::string>{"int 1610612736"}) << failing;
+    EXPECT_EQ(rig.stack(), "") << failing;
+  }
 }
 
 TEST_F(SUITE(Programs), ExitFunctionOutsideTheProgramIsReportedAndMainResultKept) {

@@ -104,6 +104,10 @@ struct Rig {
   vm::Machine machine{&builtins, &messages};
   std::vector<vm::Instruction> code;
 
+  // Slot 0 takes its arguments and leaves the result as it was (a new machine's
+  // result is a vtNone).
+  Rig() { builtins.slots[0] = [](vm::Value*, uint32_t, vm::Value&, vm::MachineAccess&) {}; }
+
   bool run(const std::string& source) {
     code = assemble(source);
     return machine.run(code.data(), uint32_t(code.size()));
