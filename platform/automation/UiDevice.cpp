@@ -91,6 +91,10 @@ LRESULT UiDevice::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case kFlush: {
       if (lp == 0) shell::refreshShell();  // so what the shell shows is current too
+      // Paints come only when no message is posted, and the next round of this
+      // flush is posted: paint this thread's windows here, or they never would be.
+      for (HWND top : ui::topLevelWindows())
+        if (ui::GetWindowThreadProcessId(top, nullptr) == threads::GetCurrentThreadId()) ui::UpdateWindow(top);
       ui::MSG pending;
       if (lp < kMaxFlushRounds && ui::PeekMessageW(&pending, 0, 0, 0, ui::PM_NOREMOVE)) {
         ui::PostMessageW(hwnd, kFlush, wp, lp + 1);
