@@ -1,6 +1,7 @@
 // The host's side of the backing bitmap: made at start-up from the window's picture,
-// copied into the window on WM_PAINT, whitened with the screen. Both threads use
-// its context, each use a single graphics call.
+// copied into the window on WM_PAINT, whitened with the screen. The host thread
+// and the applet thread share its context without a lock: each use is one
+// graphics call, and the graphics core is thread-safe.
 #pragma once
 
 #include "builtins/interaction/Backing.h"
