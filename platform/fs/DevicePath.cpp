@@ -62,6 +62,11 @@ ParsedPath parseDevicePath(std::u16string_view path, bool wildcardLast) {
     out.error = ERROR_PATH_NOT_FOUND;
     return out;
   }
+  // The device keeps a path in MAX_PATH code units with its terminator.
+  if (path.size() >= size_t(MAX_PATH)) {
+    out.error = ERROR_FILENAME_EXCED_RANGE;
+    return out;
+  }
   size_t i = 0;
   while (i < path.size()) {
     while (i < path.size() && isSeparator(path[i])) ++i;
@@ -77,6 +82,7 @@ ParsedPath parseDevicePath(std::u16string_view path, bool wildcardLast) {
       break;
     }
   }
+  out.trailingSeparator = !out.names.empty() && isSeparator(path.back());
   return out;
 }
 

@@ -14,11 +14,17 @@ namespace platform::fs {
 
 struct ParsedPath {
   std::vector<std::u16string> names;  // from the root down; empty for the root
-  DWORD error = 0;                    // 0, ERROR_INVALID_NAME or ERROR_PATH_NOT_FOUND
+  // The path ends in a separator after its last name ("\temp\"): it names a
+  // directory, so the file calls and find refuse it while the directory calls
+  // take it as the directory itself.
+  bool trailingSeparator = false;
+  // 0, ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND (empty path) or
+  // ERROR_FILENAME_EXCED_RANGE (longer than MAX_PATH - 1 code units)
+  DWORD error = 0;
 };
 
-// Splits and checks a path. Empty names (doubled or trailing separators) are
-// skipped. With `wildcardLast`, the last name may hold '*' and '?'.
+// Splits and checks a path. Empty names (doubled separators) are skipped. With
+// `wildcardLast`, the last name may hold '*' and '?'.
 ParsedPath parseDevicePath(std::u16string_view path, bool wildcardLast = false);
 
 // A name the device allows: not empty, not "." or "..", no control characters and

@@ -30,6 +30,7 @@ struct FileSystem::Location {
   bool atDeviceRoot = false;  // dir is the device root (the system folder lives there)
   bool isRoot = false;        // the path names a root itself: \ or \Storage Card
   bool isCard = false;        // ... and it is \Storage Card
+  bool directoryOnly = false; // written with a trailing separator: no file is meant
   std::string newName;        // the requested last name in UTF-8 (to create or rename to)
   std::string hostName;       // the existing entry's host name, else newName
   bool exists = false;
@@ -316,6 +317,7 @@ bool FileSystem::locate(std::u16string_view path, Location& out) const {
   ParsedPath parsed = parseDevicePath(path);
   if (parsed.error) return fail(parsed.error);
   const auto& names = parsed.names;
+  out.directoryOnly = parsed.trailingSeparator;
   bool cardRoot = names.size() == 1 && card_.valid() && sameName(names[0], kStorageCard);
   if (names.empty() || cardRoot) {
     if (!walk(names, names.size(), out)) return false;
@@ -334,6 +336,8 @@ bool FileSystem::locate(std::u16string_view path, Location& out) const {
   auto host = lookup(out.dir.get(), last, out.atDeviceRoot);
   out.hostName = host ? *host : out.newName;
   out.exists = host && ::fstatat(out.dir.get(), out.hostName.c_str(), &out.st, AT_SYMLINK_NOFOLLOW) == 0;
+  // "\x.txt\" looks for a folder x.txt, as "\x.txt\y" would.
+  if (out.directoryOnly && out.exists && S_ISREG(out.st.st_mode)) return fail(ERROR_PATH_NOT_FOUND);
   return true;
 }
 
@@ -381,6 +385,10 @@ HANDLE FileSystem::createFile(std::u16string_view path, DWORD access, DWORD shar
     } else {
       if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
         setLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+      }
+      if (loc.directoryOnly) {
+        setLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
       }
       int flags = (wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY) | O_CREAT | O_EXCL;
@@ -525,6 +533,7 @@ BOOL FileSystem::copyOpenFile(int srcFd, const Location& dst, BOOL failIfExists)
     if (!out.valid()) return 0;
     if (::ftruncate(out.get(), 0) != 0) return fail(deviceError(errno));
   } else {
+    if (dst.directoryOnly) return fail(ERROR_PATH_NOT_FOUND);
     out.reset(openBeneath(dst.dir.get(), dst.newName, O_WRONLY | O_CREAT | O_EXCL, 0600));
     if (!out.valid()) return fail(errno == EEXIST ? ERROR_FILE_EXISTS : deviceError(errno));
   }
@@ -559,6 +568,7 @@ BOOL FileSystem::moveFile(std::u16string_view existing, std::u16string_view newN
   Location dst;
   if (!locate(newName, dst)) return 0;
   if (dst.isRoot) return fail(ERROR_ACCESS_DENIED);
+  if (dst.directoryOnly && !S_ISDIR(src.st.st_mode)) return fail(ERROR_PATH_NOT_FOUND);
   if (dst.exists) {
     // The same entry under another case: a rename that changes only the case.
     struct stat srcDir, dstDir;
@@ -648,7 +658,8 @@ DWORD FileSystem::getFileAttributes(std::u16string_view path) {
 
 HANDLE FileSystem::findFirstFile(std::u16string_view pattern, FindData* data) {
   ParsedPath parsed = parseDevicePath(pattern, true);
-  if (parsed.error || parsed.names.empty()) {
+  // "\temp\" asks for the entries of no name at all; it matches nothing.
+  if (parsed.error || parsed.names.empty() || parsed.trailingSeparator) {
     setLastError(parsed.error ? parsed.error : ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }

@@ -4,10 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/fs/FileConstants.h"
 #include "platform/fs/HostErrors.h"
 
 namespace platform::fs {
+
+namespace {
+
+// Pointers and sizes are 32-bit on the device: no byte of a file lies past this.
+constexpr uint64_t kLastOffset = 0xFFFFFFFF;
+
+}  // namespace
 
 BOOL OpenFile::read(void* buffer, DWORD count, DWORD* done) {
   if (done) *done = 0;
@@ -16,6 +25,9 @@ BOOL OpenFile::read(void* buffer, DWORD count, DWORD* done) {
     return 0;
   }
   std::lock_guard lock(mutex_);
+  // A host file may be larger than the device can address; its bytes past that
+  // are out of reach, so the pointer never leaves the 32-bit range.
+  count = DWORD(std::min<uint64_t>(count, kLastOffset - pointer_));
   DWORD total = 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (total < count) {
@@ -40,6 +52,11 @@ BOOL OpenFile::write(const void* buffer, DWORD count, DWORD* done) {
     return 0;
   }
   std::lock_guard lock(mutex_);
+  // A file cannot grow past what a 32-bit size tells: refused whole, nothing written.
+  if (pointer_ + count > kLastOffset) {
+    setLastError(ERROR_DISK_FULL);
+    return 0;
+  }
   DWORD total = 0;
   auto* bytes = static_cast<const uint8_t*>(buffer);
   while (total < count) {
@@ -93,6 +110,12 @@ DWORD OpenFile::setPointer(LONG distance, DWORD method) {
   int64_t target = base + distance;
   if (target < 0) {
     setLastError(ERROR_NEGATIVE_SEEK);
+    return INVALID_SET_FILE_POINTER;
+  }
+  // Without a high part the result must fit in 32 bits; the device refuses a move
+  // that does not rather than report it wrapped.
+  if (uint64_t(target) > kLastOffset) {
+    setLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
   pointer_ = uint64_t(target);

@@ -22,8 +22,10 @@ class OpenFile : public OpenObject {
   OpenFile* asFile() override { return this; }
 
   // SetFilePointer with no high part: a signed 32-bit move from the start, the
-  // pointer or the end. A result before the start fails with ERROR_NEGATIVE_SEEK
-  // and leaves the pointer; the new pointer's low 32 bits otherwise.
+  // pointer or the end. A result before the start fails with ERROR_NEGATIVE_SEEK,
+  // one past 0xFFFFFFFF with ERROR_INVALID_PARAMETER; both leave the pointer.
+  // Reads stop and writes are refused (ERROR_DISK_FULL) at that same limit, so the
+  // pointer and the size always fit in 32 bits.
   DWORD setPointer(LONG distance, DWORD method);
   // The size's low 32 bits (the high part in *high when given).
   DWORD size(DWORD* high);

@@ -85,6 +85,15 @@ TEST_F(FileBuiltins, ReadsInEachMode) {
   EXPECT_EQ(callString("fileread", {I(h), I(4)}), u"");     // at the end
   call("fileclose", {I(h)});
 
+  // A zero character ends the text, as a zero byte does in the other modes.
+  writeHost(root / "z.bin", std::string("a\0\0\0b\0", 6));
+  h = callInt("fileopen", {S(u"\\z.bin"), I(1), I(0)});
+  EXPECT_EQ(callString("fileread", {I(h), I(6)}), u"a");
+  EXPECT_EQ(callInt("filetell", {I(h)}), 6);
+  EXPECT_EQ(callInt("fileseek", {I(h), I(2), I(0)}), 2);
+  EXPECT_EQ(callString("fileread", {I(h), I(6)}), u"");  // a zero first: nothing
+  call("fileclose", {I(h)});
+
   writeHost(root / "a.bin", std::string("caf\xE9 \x80\0tail", 11));
   h = callInt("fileopen", {S(u"\\a.bin"), I(0), I(0)});
   EXPECT_EQ(callString("fileread", {I(h), I(3)}), u"caf");
@@ -157,6 +166,56 @@ TEST_F(FileBuiltins, PositionsAndTheNoFileHandle) {
   EXPECT_EQ(callInt("fileseek", {I(999), I(0), I(0)}), -1);
   EXPECT_EQ(callInt("filewrite", {I(999), S(u"abc"), I(-1)}), 3);  // the count, written or not
   EXPECT_EQ(callString("fileread", {I(999), I(0x7FFFFFFF)}), u"");
+}
+
+// Positions and sizes are 32-bit: a seek whose result does not fit gives -1 and
+// leaves the pointer, and no write lands past 4 GiB (the file is sparse on the host).
+TEST_F(FileBuiltins, PositionsStayWithin32Bits) {
+  writeHost(root / "keep.txt", "0123456789");
+  int32_t h = callInt("fileopen", {S(u"\\keep.txt"), I(0), I(2)});
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(callInt("fileseek", {I(h), I(0x7FFFFFFF), I(0)}), 0x7FFFFFFF);
+  EXPECT_EQ(callInt("fileseek", {I(h), I(0x7FFFFFFF), I(1)}), -2);  // 0xFFFFFFFE still fits
+  EXPECT_EQ(callInt("fileseek", {I(h), I(2), I(1)}), -1);
+  EXPECT_EQ(callInt("filetell", {I(h)}), -2);
+  EXPECT_EQ(callInt("filewrite", {I(h), S(u"ab"), I(-1)}), 2);  // the count, though refused
+  EXPECT_EQ(callInt("filesize", {I(h)}), 10);
+  EXPECT_EQ(callInt("filetell", {I(h)}), -2);
+  EXPECT_EQ(stdfs::file_size(root / "keep.txt"), 10u);
+
+  // A refused move in filesetlen cuts nothing at the old pointer.
+  EXPECT_EQ(callInt("fileseek", {I(h), I(4), I(0)}), 4);
+  EXPECT_EQ(callInt("filesetlen", {I(h), I(-1)}), 10);
+  EXPECT_EQ(callInt("filetell", {I(h)}), 4);
+  EXPECT_EQ(callInt("filesetlen", {I(h), I(0x7FFFFFFF)}), 0x7FFFFFFF);
+  EXPECT_EQ(callInt("filesetlen", {I(h), I(6)}), 6);
+  call("fileclose", {I(h)});
+  EXPECT_EQ(readHost(root / "keep.txt"), "012345");
+}
+
+// A trailing separator names a directory: files are not opened or created
+// through it and find matches nothing, while the directory builtins take it.
+TEST_F(FileBuiltins, TrailingSeparatorAndOverlongPaths) {
+  writeHost(root / "x.txt", "X");
+  EXPECT_EQ(callInt("fileopen", {S(u"\\x.txt\\"), I(0), I(0)}), -1);
+  EXPECT_EQ(callInt("fileopen", {S(u"\\x.txt\\"), I(0), I(0x1001)}), -1);
+  EXPECT_EQ(callInt("fileopen", {S(u"\\new.txt\\"), I(0), I(0x3002)}), -1);
+  EXPECT_EQ(callInt("filedel", {S(u"\\x.txt\\")}), 0);
+  EXPECT_EQ(readHost(root / "x.txt"), "X");
+  EXPECT_FALSE(stdfs::exists(root / "new.txt"));
+  EXPECT_EQ(callString("findfile", {I(1), S(u"\\temp\\")}), u"");
+  EXPECT_EQ(callString("findfile", {I(0), S(u"")}), u"");
+  EXPECT_EQ(callInt("mkdir", {S(u"\\d\\")}), 1);
+  EXPECT_EQ(callInt("fileattr", {S(u"\\d\\")}), 16);
+  EXPECT_EQ(callInt("fileattr", {S(u"\\x.txt\\")}), -1);
+  EXPECT_EQ(callInt("rmdir", {S(u"\\d\\")}), 1);
+  EXPECT_FALSE(stdfs::exists(root / "d"));
+
+  const std::u16string tooLong = u"\\" + std::u16string(300, u'n');
+  EXPECT_EQ(callInt("fileopen", {S(tooLong), I(0), I(0x3002)}), -1);
+  EXPECT_EQ(callInt("mkdir", {S(tooLong)}), 0);
+  EXPECT_EQ(callInt("fileattr", {S(tooLong)}), -1);
+  EXPECT_EQ(callString("findfile", {I(1), S(u"\\" + std::u16string(300, u'*'))}), u"");
 }
 
 TEST_F(FileBuiltins, FindFile) {

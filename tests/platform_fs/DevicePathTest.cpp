@@ -16,11 +16,17 @@ TEST(DevicePath, SplitsAndChecksNames) {
     std::u16string path;
     std::vector<std::u16string> names;
     DWORD error;
+    bool trailing = false;
   } cases[] = {
       {u"\\My Documents\\a.txt", {u"My Documents", u"a.txt"}, 0},
       {u"My Documents/a.txt", {u"My Documents", u"a.txt"}, 0},  // no leading separator: from the root
-      {u"\\\\temp\\\\x\\", {u"temp", u"x"}, 0},                  // empty names are skipped
-      {u"\\", {}, 0},
+      {u"\\\\temp\\\\x\\", {u"temp", u"x"}, 0, true},            // empty names are skipped
+      {u"\\temp/", {u"temp"}, 0, true},
+      {u"\\", {}, 0},                                            // the root is no trailing separator
+      {u"//", {}, 0},
+      {u"\\" + std::u16string(258, u'a'), {std::u16string(258, u'a')}, 0},  // 259 code units
+      {u"\\" + std::u16string(259, u'a'), {}, ERROR_FILENAME_EXCED_RANGE},
+      {std::u16string(260, u'\\'), {}, ERROR_FILENAME_EXCED_RANGE},
       {u"", {}, ERROR_PATH_NOT_FOUND},
       {u"\\temp\\..\\x", {}, ERROR_INVALID_NAME},
       {u"\\.\\x", {}, ERROR_INVALID_NAME},
@@ -39,6 +45,7 @@ TEST(DevicePath, SplitsAndChecksNames) {
     ParsedPath p = parseDevicePath(c.path);
     EXPECT_EQ(p.error, c.error) << narrow(c.path);
     EXPECT_EQ(p.names, c.names) << narrow(c.path);
+    EXPECT_EQ(p.trailingSeparator, c.trailing) << narrow(c.path);
   }
   // Wildcards only where a pattern allows them: in the last name.
   EXPECT_EQ(parseDevicePath(u"\\temp\\*.t?t", true).error, 0u);

@@ -124,6 +124,51 @@ TEST_F(FileSystemTest, ReadWritePointerAndEnd) {
   EXPECT_EQ(readHost(root / "temp" / "p.bin"), "hell");
 }
 
+// The pointer and the size are 32-bit: nothing may move, read or write past
+// 0xFFFFFFFF (the files here are sparse on the host).
+TEST_F(FileSystemTest, PointerAndSizeStayWithin32Bits) {
+  HANDLE h = fs->createFile(u"\\temp\\big.bin", kReadWrite, 0, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fs->setFilePointer(h, 0x7FFFFFFF, FILE_BEGIN), 0x7FFFFFFFu);
+  EXPECT_EQ(fs->setFilePointer(h, 0x7FFFFFFF, FILE_CURRENT), 0xFFFFFFFEu);
+  EXPECT_EQ(fs->setFilePointer(h, 2, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(lastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(fs->setFilePointer(h, 0, FILE_CURRENT), 0xFFFFFFFEu);  // left where it was
+
+  // A write that would end past the limit is refused whole; one that ends on it fits.
+  DWORD done = 7;
+  EXPECT_FALSE(fs->writeFile(h, "ab", 2, &done));
+  EXPECT_EQ(lastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(done, 0u);
+  DWORD high = 9;
+  EXPECT_EQ(fs->getFileSize(h, &high), 0u);
+  EXPECT_EQ(high, 0u);
+  ASSERT_TRUE(fs->writeFile(h, "a", 1, &done));
+  EXPECT_EQ(fs->getFileSize(h, &high), 0xFFFFFFFFu);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(fs->setFilePointer(h, 1, FILE_END), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(fs->setFilePointer(h, 0, FILE_CURRENT), 0xFFFFFFFFu);
+  EXPECT_EQ(lastError(), ERROR_SUCCESS);  // a valid pointer of 0xFFFFFFFF
+  fs->closeHandle(h);
+
+  // A host file larger than the device can address: reads stop at the limit.
+  fs_test::stdfs::resize_file(root / "temp" / "big.bin", 0x140000000ull);
+  h = fs->createFile(u"\\temp\\big.bin", GENERIC_READ, kShareAll, OPEN_EXISTING);
+  EXPECT_EQ(fs->setFilePointer(h, 0, FILE_END), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(lastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(fs->setFilePointer(h, -2, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  fs->setFilePointer(h, 0x7FFFFFFF, FILE_BEGIN);
+  EXPECT_EQ(fs->setFilePointer(h, 0x7FFFFFFF, FILE_CURRENT), 0xFFFFFFFEu);
+  char buf[8];
+  ASSERT_TRUE(fs->readFile(h, buf, 8, &done));
+  EXPECT_EQ(done, 1u);
+  EXPECT_EQ(buf[0], 'a');
+  EXPECT_EQ(fs->setFilePointer(h, 0, FILE_CURRENT), 0xFFFFFFFFu);
+  ASSERT_TRUE(fs->readFile(h, buf, 8, &done));
+  EXPECT_EQ(done, 0u);
+  fs->closeHandle(h);
+}
+
 TEST_F(FileSystemTest, AccessIsCheckedPerHandle) {
   put(u"\\a.txt", "abc");
   HANDLE r = fs->createFile(u"\\a.txt", GENERIC_READ, kShareAll, OPEN_EXISTING);
@@ -251,6 +296,71 @@ TEST_F(FileSystemTest, NameOperationsAndTheirErrors) {
   EXPECT_EQ(lastError(), ERROR_DIR_NOT_EMPTY);
   EXPECT_TRUE(fs->deleteFile(u"\\DIR\\F"));
   EXPECT_TRUE(fs->removeDirectory(u"\\Dir"));
+}
+
+// A trailing separator names a directory: the directory calls take it, the file
+// calls and find do not, and nothing is created or lost on the way.
+TEST_F(FileSystemTest, TrailingSeparatorNamesADirectory) {
+  put(u"\\x.txt", "X");
+  struct Case {
+    const char* what;
+    std::function<bool()> call;
+    bool ok;
+    DWORD error;
+  } cases[] = {
+      {"open a file", [&] { return fs->createFile(u"\\x.txt\\", GENERIC_READ, kShareAll, OPEN_EXISTING) != INVALID_HANDLE_VALUE; },
+       false, ERROR_PATH_NOT_FOUND},
+      {"open always", [&] { return fs->createFile(u"\\x.txt/", kReadWrite, kShareAll, OPEN_ALWAYS) != INVALID_HANDLE_VALUE; },
+       false, ERROR_PATH_NOT_FOUND},
+      {"create a file", [&] { return fs->createFile(u"\\n.txt\\", kReadWrite, kShareAll, CREATE_ALWAYS) != INVALID_HANDLE_VALUE; },
+       false, ERROR_PATH_NOT_FOUND},
+      {"open a folder", [&] { return fs->createFile(u"\\temp\\", GENERIC_READ, kShareAll, OPEN_EXISTING) != INVALID_HANDLE_VALUE; },
+       false, ERROR_ACCESS_DENIED},
+      {"delete", [&] { return fs->deleteFile(u"\\x.txt\\") != 0; }, false, ERROR_PATH_NOT_FOUND},
+      {"copy from", [&] { return fs->copyFile(u"\\x.txt\\", u"\\c.txt", 0) != 0; }, false, ERROR_PATH_NOT_FOUND},
+      {"copy to", [&] { return fs->copyFile(u"\\x.txt", u"\\c.txt\\", 0) != 0; }, false, ERROR_PATH_NOT_FOUND},
+      {"move a file to", [&] { return fs->moveFile(u"\\x.txt", u"\\m.txt\\") != 0; }, false, ERROR_PATH_NOT_FOUND},
+      {"attributes of a file", [&] { return fs->getFileAttributes(u"\\x.txt\\") != INVALID_FILE_ATTRIBUTES; },
+       false, ERROR_PATH_NOT_FOUND},
+      {"find", [&] { return fs->findFirstFile(u"\\temp\\", nullptr) != INVALID_HANDLE_VALUE; }, false,
+       ERROR_FILE_NOT_FOUND},
+      {"find a file", [&] { return fs->findFirstFile(u"\\x.txt\\", nullptr) != INVALID_HANDLE_VALUE; }, false,
+       ERROR_FILE_NOT_FOUND},
+      {"mkdir", [&] { return fs->createDirectory(u"\\d\\") != 0; }, true, ERROR_SUCCESS},
+      {"attributes of a folder", [&] { return fs->getFileAttributes(u"\\d\\") == FILE_ATTRIBUTE_DIRECTORY; }, true,
+       ERROR_SUCCESS},
+      {"move a folder", [&] { return fs->moveFile(u"\\d\\", u"\\e\\") != 0; }, true, ERROR_SUCCESS},
+      {"rmdir", [&] { return fs->removeDirectory(u"\\e\\") != 0; }, true, ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    setLastError(0);
+    EXPECT_EQ(c.call(), c.ok) << c.what;
+    EXPECT_EQ(lastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(get(u"\\x.txt"), "X");
+  for (auto gone : {"n.txt", "c.txt", "m.txt", "d", "e"}) EXPECT_FALSE(fs_test::stdfs::exists(root / gone)) << gone;
+}
+
+// Paths are at most MAX_PATH - 1 code units; longer ones fail before any lookup.
+TEST_F(FileSystemTest, PathLengthLimit) {
+  const std::u16string a(100, u'a'), b(100, u'b');
+  ASSERT_TRUE(fs->createDirectory(u"\\" + a));
+  ASSERT_TRUE(fs->createDirectory(u"\\" + a + u"\\" + b));
+  const std::u16string longest = u"\\" + a + u"\\" + b + u"\\" + std::u16string(56, u'c');
+  ASSERT_EQ(longest.size(), 259u);
+  put(longest, "deep");
+  EXPECT_EQ(get(longest), "deep");
+  const std::u16string tooLong = longest + u"d";
+  EXPECT_EQ(fs->createFile(tooLong, kReadWrite, kShareAll, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(lastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(fs->getFileAttributes(tooLong), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(lastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_FALSE(fs->createDirectory(std::u16string(4000, u'\\') + u"x"));
+  EXPECT_EQ(lastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(fs->findFirstFile(u"\\" + a + u"\\" + b + u"\\*" + std::u16string(200, u'?'), nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(lastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_FALSE(fs_test::stdfs::exists(root / std::string(100, 'a') / std::string(100, 'b') / (std::string(56, 'c') + "d")));
 }
 
 TEST_F(FileSystemTest, AttributesFromTheHost) {

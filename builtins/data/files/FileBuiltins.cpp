@@ -131,13 +131,18 @@ void filereadBuiltin(Call& call) {
     call.resultString(u"");
     return;
   }
+  // In both modes the result is a zero-terminated text: a zero character (mode 1)
+  // or a zero byte (other modes) inside the data ends it there.
   if (stateOf(call).modes.mode(h) == kModeUtf16) {
-    std::u16string text(done / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(buffer[2 * i] | (buffer[2 * i + 1] << 8));
+    std::u16string text;
+    for (size_t i = 0; i < done / 2; ++i) {
+      char16_t c = char16_t(buffer[2 * i] | (buffer[2 * i + 1] << 8));
+      if (c == u'\0') break;
+      text.push_back(c);
+    }
     call.resultString(text);
     return;
   }
-  // A zero byte ends the text, as the conversion of a C string does.
   auto end = std::find(buffer.begin(), buffer.begin() + done, uint8_t(0));
   call.resultString(text::ansiToWide(std::string(buffer.begin(), end)));
 }
@@ -178,8 +183,10 @@ void filesizeBuiltin(Call& call) {
 }
 void filesetlenBuiltin(Call& call) {
   handleResult(call, [&](FileSystem& fs, HANDLE h) {
-    fs.setFilePointer(h, call.argInt(1), FILE_BEGIN);
-    fs.setEndOfFile(h);
+    // A refused move (a negative n) must not cut the file at the old position.
+    bool moved = fs.setFilePointer(h, call.argInt(1), FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+                 lastError() == ERROR_SUCCESS;
+    if (moved) fs.setEndOfFile(h);
     return fs.getFileSize(h);
   });
 }
