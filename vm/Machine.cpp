@@ -17,6 +17,22 @@
 
 namespace vm {
 
+namespace {
+
+// What "push the address; Load" leaves on top: the value assigned over the
+// address, which keeps whatever payload bits the value's tag does not carry. An
+// int covers all the address's bits, so it is pushed as it stands.
+[[gnu::always_inline]] inline void pushLoaded(Stack<Value>& st, uint32_t address, const Value& v) {
+  if (v.type() == vtInt) {
+    st.pushNew().setInt(v.asInt());
+  } else {
+    st.pushNew().setTagged(vtInt, int32_t(address));
+    st.back() = v;
+  }
+}
+
+}  // namespace
+
 Machine::Machine(BuiltinDispatch* builtins, RuntimeMessages* messages)
     : builtins_(builtins), messages_(messages) {
   stack_.reserve(1024);
@@ -551,22 +567,18 @@ bool Machine::dispatch() {
     // ---- superinstructions ----
     // Each needs room for what its sequence would push, so that a full stack
     // fails at the same instruction either way.
-    // The loads push the address and assign the value over it, as the plain
-    // sequence does: the slot keeps the payload bits that the value's tag leaves.
     VM_CASE(LoadLocal) {
       uint32_t address = STACK_ADDRESS_BASE + fp_ + uint32_t(in->word);
       Value* t = target(address);
       if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
-      st.pushNew().setTagged(vtInt, int32_t(address));
-      VM_TOP = *t;
+      pushLoaded(st, address, *t);
       ++pc;
       VM_NEXT();
     }
     VM_CASE(LoadGlobal) {
       Value* t = target(uint32_t(in->word));
       if (!t || !st.hasRoom(1)) [[unlikely]] VM_PLAIN();
-      st.pushNew().setTagged(vtInt, in->word);
-      VM_TOP = *t;
+      pushLoaded(st, uint32_t(in->word), *t);
       ++pc;
       VM_NEXT();
     }
@@ -618,8 +630,7 @@ bool Machine::dispatch() {
       Value* t = target(uint32_t(pc->word));
       if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
       st.pushNew().setTagged(vtInt, in->word);
-      st.pushNew().setTagged(vtInt, pc->word);
-      VM_TOP = *t;
+      pushLoaded(st, uint32_t(pc->word), *t);
       pc += 2;
       VM_NEXT();
     }
@@ -648,8 +659,7 @@ bool Machine::dispatch() {
       Value* t = target(from);
       if (!t || !st.hasRoom(2)) [[unlikely]] VM_PLAIN();
       st.pushNew().setTagged(vtInt, int32_t(address));
-      st.pushNew().setTagged(vtInt, int32_t(from));
-      VM_TOP = *t;
+      pushLoaded(st, from, *t);
       pc += 2;
       VM_NEXT();
     }
@@ -704,7 +714,8 @@ bool Machine::dispatch() {
       if (n < 2) VM_PLAIN();
       Value* t = target(uint32_t(st[n - 2].asInt()), n - 1);
       if (!t || t->type() != st[n - 1].type()) VM_PLAIN();
-      *t = st[n - 1];
+      if (t->type() == vtInt) t->assignInt(st[n - 1].asInt());
+      else *t = st[n - 1];
       st.pop();
       st.pop();
       ++pc;
@@ -720,7 +731,7 @@ bool Machine::dispatch() {
       if (!t) VM_PLAIN();
       if (x.type() == vtInt && y.type() == vtInt && t->type() == vtInt) {
         x.setInt(int32_t(uint32_t(x.asInt()) + uint32_t(y.asInt())));
-        *t = x;
+        t->assignInt(x.asInt());
       } else if (x.type() == vtString && y.type() == vtString && t->type() == vtString &&
                  x.textRecord() && t->textRecord() == x.textRecord() && x.textRecord()->refs == 2 &&
                  x.textLength() != 0 && y.textLength() != 0) {
@@ -765,7 +776,9 @@ bool Machine::dispatch() {
       if (linkStack_.size() > 1) linkStack_.pop();
       uint32_t to = uint32_t(back.asInt());
       st.popTo(n - 3 - locals - args);
-      st.push(returnValues_.front());
+      const Value& result = returnValues_.front();
+      if (result.type() == vtInt) st.pushNew().setInt(result.asInt());  // what its copy is
+      else st.push(result);
       if (to == 0) stop_.store(true, std::memory_order_relaxed);
       pc = s + 2;
       VM_JUMP(to);
