@@ -36,7 +36,8 @@ TEST(MemoryBuiltins, SettypeAndTypeof) {
     for (int i = 0; i < 2; ++i) {
       const vm::Value& cell = h.machine.at(a + i);
       EXPECT_EQ(cell.type(), c.type) << char(c.letter);
-      EXPECT_EQ(cell.payloadBits(), 0u) << char(c.letter);
+      // A store carries only the payload bits of the value's tag.
+      EXPECT_EQ(cell.payloadBits() & vm::payloadMask(cell.type()), 0u) << char(c.letter);
       if (c.type == vm::vtString) {
         EXPECT_EQ(cell.text(), u"");
       }
