@@ -227,6 +227,17 @@ const Case kFailedChecks[] = {
     {"CInt 5; CInt 0; Link 0; CInt 1; CInt 2; SetRet 1; PopN 1; UnLink; Ret 0", "int 5", "Stack corruption in vmRet"},
 };
 
+// The same failures with an exit function, which stores the address of its first
+// frame slot in slot 0: the main program's stack holds only that slot.
+const std::string kExitAfterFailedCheck[] = {
+    "CInt 0; CInt 7; LibraryCall 261/1; Pop; CString 0; Ret 0; Halt;"
+    "Link 0; CInt 0x60000000; WordPFP 0; Save; Pop; SetRet0; UnLink; Ret 0",
+    "CInt 0; CInt 7; LibraryCall 261/1; Pop; CString 0; UnLink; Halt;"
+    "Link 0; CInt 0x60000000; WordPFP 0; Save; Pop; SetRet0; UnLink; Ret 0",
+    "CInt 0; CInt 7; LibraryCall 261/1; Pop; CString 0; DirectStackCall; Halt;"
+    "Link 0; CInt 0x60000000; WordPFP 0; Save; Pop; SetRet0; UnLink; Ret 0",
+};
+
 struct SUITE(FailedChecks) : Fixture, ::testing::WithParamInterface<Case> {};
 
 TEST_P(SUITE(FailedChecks), PopTheirValue) {
@@ -336,7 +347,6 @@ TEST(SUITE(Superinstructions), ChangeNothingVisible) {
     Rig rig;
     rig.machine.stringPool() = {u"ab", u"10", u"", u"0", u"ac"};
     rig.machine.useSuperinstructions(fused);
-    // The exit function (if the program sets one) shows where it finds the stack.
     rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
       m.setExitFunction(args[0].asInt());
     };
@@ -351,6 +361,7 @@ TEST(SUITE(Superinstructions), ChangeNothingVisible) {
                       Cases(kFused)})
     for (const Case& c : table) programs.push_back(std::string(c.program) + "; Halt");
   for (const Case& c : kFailedChecks) programs.push_back(c.program);
+  for (const std::string& p : kExitAfterFailedCheck) programs.push_back(p);
   for (const ErrorCase& c : kErrors) programs.push_back(c.program);
   for (const ErrorCase& c : kFusedErrors) programs.push_back(c.program);
   for (const std::string& p : programs) EXPECT_EQ(outcome(p, true), outcome(p, false)) << p;
@@ -547,18 +558,15 @@ TEST_F(SUITE(Programs), ExitFunctionRunsAfterARuntimeErrorAndItsResultIsDropped)
   EXPECT_EQ(rig.machine.exitFunction(), 6);
 }
 
-TEST_F(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameAtTheBottom) {
-  std::vector<std::string> seen;
-  rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
-    m.setExitFunction(args[0].asInt());
-  };
-  rig.builtins.slots[9] = [&](Value* args, uint32_t, Value&, vm::MachineAccess&) { seen.push_back(show(args[0])); };
-  for (const char* failing : {"Ret 0", "UnLink", "DirectStackCall"}) {
-    seen.clear();
-    EXPECT_FALSE(rig.run(std::string("CInt 6; LibraryCall 261/1; Pop; CString 0; ") + failing +
-                         "; Halt; Link 0; WordPFP 0; LibraryCall 9/1; SetRet 1; UnLink; Ret 0"));
-    EXPECT_EQ(seen, std::vector<std::string>{"int 1610612736"}) << failing;
-    EXPECT_EQ(rig.stack(), "") << failing;
+TEST(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameJustAboveTheMainStack) {
+  for (const std::string& program : kExitAfterFailedCheck) {
+    Rig rig;
+    rig.machine.stringPool() = {u"ab"};
+    rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
+      m.setExitFunction(args[0].asInt());
+    };
+    EXPECT_FALSE(rig.run(program)) << program;
+    EXPECT_EQ(rig.stack(), "int 1610612737") << program;
   }
 }
 
