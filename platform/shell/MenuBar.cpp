@@ -162,16 +162,6 @@ LRESULT menuBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
   return ui::DefWindowProcW(bar, msg, wp, lp);
 }
 
-HWND applicationOf(HWND w) {
-  for (int depth = 0; w && depth < 16; ++depth) {
-    HWND owner = ui::GetWindow(w, ui::GW_OWNER);
-    if (!owner) break;
-    w = owner;
-  }
-  return w;
-}
-
-
 }  // namespace
 
 void registerMenuBarResource(HINSTANCE instance, UINT id, MenuBarResource resource) {

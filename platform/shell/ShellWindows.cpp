@@ -32,4 +32,13 @@ bool isShellWindow(HWND hwnd) {
   return classes.count(name) != 0;
 }
 
+HWND applicationOf(HWND w) {
+  for (int depth = 0; w && depth < 16; ++depth) {
+    HWND owner = ui::GetWindow(w, ui::GW_OWNER);
+    if (!owner) break;
+    w = owner;
+  }
+  return w;
+}
+
 }  // namespace platform::shell

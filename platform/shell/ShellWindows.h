@@ -10,5 +10,7 @@ namespace platform::shell {
 void registerShellClass(const char16_t* name, ui::WNDPROC proc);
 // A window of one of the shell's classes (task bar, menu bar, input panel).
 bool isShellWindow(HWND hwnd);
+// The application window that `w` belongs to: the end of its owner chain.
+HWND applicationOf(HWND w);
 
 }  // namespace platform::shell

@@ -26,16 +26,6 @@ struct BarState {
 std::mutex barsMutex;
 std::map<HWND, BarState> bars;
 
-// The application window that the foreground window belongs to.
-HWND applicationOf(HWND w) {
-  for (int depth = 0; w && depth < 16; ++depth) {
-    HWND owner = ui::GetWindow(w, ui::GW_OWNER);
-    if (!owner) break;
-    w = owner;
-  }
-  return w;
-}
-
 LRESULT taskBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case ui::WM_CREATE:
