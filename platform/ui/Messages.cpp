@@ -297,6 +297,26 @@ LRESULT DispatchMessageW(const MSG* msg) {
   return callProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+namespace {
+
+// The queue that holds the timers of `hwnd`, the calling thread's for none; null
+// (ERROR_INVALID_WINDOW_HANDLE) for an unknown window.
+std::shared_ptr<ThreadQueue> timerQueueLocked(HWND hwnd) {
+  if (!hwnd) return currentQueue();
+  Window* w = findLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return queueLocked(w->thread);
+}
+
+auto findTimer(ThreadQueue& q, HWND hwnd, UINT_PTR id) {
+  return std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+}
+
+}  // namespace
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* timerProc) {
   if (timerProc) {  // timer callbacks are not part of this device's interface
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -304,22 +324,12 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* timerProc) {
   }
   auto& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd) {
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    q = queueLocked(w->thread);
-  } else {
-    q = currentQueue();
-    id = s.nextThreadTimer++;
-  }
+  std::shared_ptr<ThreadQueue> q = timerQueueLocked(hwnd);
   if (!q) return 0;
+  if (!hwnd) id = s.nextThreadTimer++;
   ms = std::max<UINT>(ms, 10);
   auto due = Clock::now() + std::chrono::milliseconds(ms);
-  auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  auto it = findTimer(*q, hwnd, id);
   if (it != q->timers.end()) {
     it->interval = ms;
     it->due = due;
@@ -333,19 +343,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* timerProc) {
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   auto& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd) {
-    Window* w = findLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    q = queueLocked(w->thread);
-  } else {
-    q = currentQueue();
-  }
+  std::shared_ptr<ThreadQueue> q = timerQueueLocked(hwnd);
   if (!q) return 0;
-  auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  auto it = findTimer(*q, hwnd, id);
   if (it == q->timers.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
