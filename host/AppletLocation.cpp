@@ -3,13 +3,13 @@
 #include <filesystem>
 
 #include "host/AppletScan.h"
-#include "host/Utf.h"
+#include "platform/text/Utf8.h"
 
 namespace host {
 namespace {
 
 std::u16string backslashed(const std::string& relative) {
-  std::u16string out = u"\\" + fromUtf8(relative);
+  std::u16string out = u"\\" + platform::text::utf8ToUtf16(relative);
   for (char16_t& c : out)
     if (c == u'/') c = u'\\';
   return out;
@@ -22,7 +22,7 @@ AppletLocation locateApplet(const std::string& root, const std::string& path) {
   AppletLocation loc;
   if (path.empty()) return loc;
   if (path[0] == '\\') {
-    loc.devicePath = fromUtf8(path);
+    loc.devicePath = platform::text::utf8ToUtf16(path);
     loc.hostPath = hostPathOf(root, loc.devicePath);
     return loc;
   }
@@ -35,7 +35,7 @@ AppletLocation locateApplet(const std::string& root, const std::string& path) {
     loc.devicePath = backslashed(relative.generic_string());
   } else {
     loc.storageCardFolder = file.parent_path().string();
-    loc.devicePath = u"\\Storage Card\\" + fromUtf8(file.filename().string());
+    loc.devicePath = u"\\Storage Card\\" + platform::text::utf8ToUtf16(file.filename().string());
   }
   return loc;
 }

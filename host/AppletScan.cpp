@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "host/Utf.h"
+#include "platform/text/Utf8.h"
 
 namespace host {
 namespace {
@@ -27,7 +27,7 @@ void scan(const std::string& hostDir, const std::u16string& deviceDir, bool atRo
     if (name == "." || name == "..") continue;
     if (atRoot && name == kSystemFolder) continue;
     std::string hostPath = hostDir + "/" + name;
-    std::u16string devicePath = deviceDir + u"\\" + fromUtf8(name);
+    std::u16string devicePath = deviceDir + u"\\" + platform::text::utf8ToUtf16(name);
     // Links are not part of the device's file system: never followed or listed.
     struct stat st;
     if (::lstat(hostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
@@ -56,7 +56,7 @@ std::u16string appletItemText(std::u16string_view path) {
 }
 
 std::string hostPathOf(const std::string& rootFolder, std::u16string_view devicePath) {
-  std::string p = toUtf8(devicePath);
+  std::string p = platform::text::utf16ToUtf8(devicePath);
   for (char& c : p)
     if (c == '\\') c = '/';
   if (p.empty() || p[0] != '/') p = "/" + p;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "host/HostMessages.h"
-#include "host/Utf.h"
+#include "platform/text/Utf8.h"
 
 namespace host {
 namespace {
@@ -55,7 +55,7 @@ void AppletServices::setAboutText(std::u16string_view text) { app_.setAboutText(
 void AppletServices::closeAfterRun() { runner_.setCloseAfterRun(); }
 
 void AppletServices::debugOut(std::u16string_view text) {
-  std::string line = toUtf8(text);
+  std::string line = platform::text::utf16ToUtf8(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   std::fprintf(stderr, "debugout: %s\n", line.c_str());
   std::fflush(stderr);

@@ -1,6 +1,6 @@
 #include "host/ConsoleEcho.h"
 
-#include "host/Utf.h"
+#include "platform/text/Utf8.h"
 
 namespace host {
 
@@ -20,7 +20,7 @@ std::string ConsoleEcho::convert(std::u16string_view piece) {
       text += c;
     }
   }
-  return toUtf8(text);
+  return platform::text::utf16ToUtf8(text);
 }
 
 void ConsoleEcho::write(std::u16string_view piece) {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <random>
 
-#include "host/Utf.h"
+#include "platform/text/Utf8.h"
 
 namespace host {
 namespace {
@@ -129,7 +129,7 @@ void InstanceRegistry::serve() {
         std::lock_guard<std::mutex> guard(mutex_);
         title = title_;
       }
-      writeAll(fd, toUtf8(className_) + "\t" + toUtf8(title) + "\n");
+      writeAll(fd, platform::text::utf16ToUtf8(className_) + "\t" + platform::text::utf16ToUtf8(title) + "\n");
     } else if (request == "raise") {
       if (onRaise_) onRaise_();
       writeAll(fd, "ok\n");
@@ -163,7 +163,7 @@ std::string InstanceRegistry::ask(long id, const std::string& request) const {
 }
 
 long InstanceRegistry::find(std::u16string_view className, std::u16string_view title) const {
-  std::string wanted = toUtf8(className) + "\t" + toUtf8(title);
+  std::string wanted = platform::text::utf16ToUtf8(className) + "\t" + platform::text::utf16ToUtf8(title);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
     const std::string name = entry.path().filename().string();

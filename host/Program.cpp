@@ -21,7 +21,6 @@
 #include "host/MachineRunner.h"
 #include "host/Startup.h"
 #include "host/UiWindowSystem.h"
-#include "host/Utf.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
 #include "platform/display/Display.h"
@@ -30,6 +29,7 @@
 #include "platform/gdi/Screen.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/text/Utf8.h"
 #include "vm/Machine.h"
 
 extern char** environ;
@@ -115,7 +115,7 @@ int runProgram(const Settings& settings) {
   platform::automation::Session session(
       {settings.script, !onScreen, [&ws](const std::vector<std::u16string>& path) { return ws.pickMenu(path); }});
   if (!files) {
-    ws.messageBox(0, fromUtf8("Cannot open the device at " + settings.root + ": " + error), u"Error", 0);
+    ws.messageBox(0, platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error), u"Error", 0);
     return 0;
   }
 

@@ -14,7 +14,6 @@
 #include "host/HostApp.h"
 #include "host/HostMessages.h"
 #include "host/Startup.h"
-#include "host/Utf.h"
 #include "platform/automation/ModalHooks.h"
 #include "platform/display/Display.h"
 #include "platform/display/WindowSystemBridge.h"
@@ -24,6 +23,7 @@
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/MenuText.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
@@ -420,7 +420,7 @@ bool UiWindowSystem::raiseOtherWindow(std::u16string_view className, std::u16str
 void UiWindowSystem::startRuntime(std::u16string_view appletPath) {
   std::error_code ec;
   std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  std::vector<std::string> args = commandLineFor(settings_, toUtf8(appletPath));
+  std::vector<std::string> args = commandLineFor(settings_, platform::text::utf16ToUtf8(appletPath));
   args.insert(args.begin(), self);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Utf.h"
 #include "host/WindowSystem.h"
+#include "platform/text/Utf8.h"
 
 namespace testing_host {
 
@@ -34,7 +34,7 @@ class FakeWindowSystem : public WindowSystem {
   int32_t nextNotify = 0;
 
   void note(const std::string& s) { log.push_back(s); }
-  static std::string u8(std::u16string_view s) { return toUtf8(s); }
+  static std::string u8(std::u16string_view s) { return platform::text::utf16ToUtf8(s); }
   HWND make(int32_t id) {
     HWND w = nextWindow++;
     windows.insert(w);
