@@ -118,7 +118,8 @@ LRESULT panelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case ui::WM_LBUTTONDBLCLK: {
       RECT client;
       ui::GetClientRect(hwnd, &client);
-      auto key = softKeyAt(client.right, int16_t(LOWORD(uint32_t(lp))), int16_t(HIWORD(uint32_t(lp))));
+      POINT p = ui::pointOf(lp);
+      auto key = softKeyAt(client.right, p.x, p.y);
       {
         std::lock_guard lock(stateMutex);
         state.pressed = key;
@@ -129,7 +130,8 @@ LRESULT panelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case ui::WM_LBUTTONUP: {
       RECT client;
       ui::GetClientRect(hwnd, &client);
-      auto key = softKeyAt(client.right, int16_t(LOWORD(uint32_t(lp))), int16_t(HIWORD(uint32_t(lp))));
+      POINT p = ui::pointOf(lp);
+      auto key = softKeyAt(client.right, p.x, p.y);
       std::optional<SoftKey> pressed;
       bool shifted;
       {

@@ -8,6 +8,7 @@
 #include "platform/shell/Chrome.h"
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/ShellWindows.h"
+#include "platform/ui/Rects.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Menu.h"
 
@@ -60,14 +61,12 @@ void layOutButtons(std::vector<MenuBarButton>& buttons) {
   gdi::ReleaseDC(0, dc);
 }
 
-int buttonAt(HWND bar, int x, int y) {
+int buttonAt(HWND bar, POINT p) {
   std::lock_guard lock(barsMutex);
   auto it = bars.find(bar);
   if (it == bars.end()) return -1;
-  for (size_t i = 0; i < it->second.buttons.size(); ++i) {
-    const RECT& r = it->second.buttons[i].rect;
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
-  }
+  for (size_t i = 0; i < it->second.buttons.size(); ++i)
+    if (ui::PtInRect(it->second.buttons[i].rect, p)) return int(i);
   return -1;
 }
 
@@ -138,7 +137,7 @@ LRESULT menuBarProc(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
       paintBar(bar);
       return 0;
     case ui::WM_LBUTTONDOWN:
-      dropDown(bar, buttonAt(bar, int16_t(LOWORD(uint32_t(lp))), int16_t(HIWORD(uint32_t(lp)))));
+      dropDown(bar, buttonAt(bar, ui::pointOf(lp)));
       return 0;
     case SHCMBM_GETSUBMENU: {
       std::lock_guard lock(barsMutex);

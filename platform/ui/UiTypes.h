@@ -67,4 +67,9 @@ struct PAINTSTRUCT {
   BYTE rgbReserved[32] = {};
 };
 
+// The signed client coordinates that mouse messages pack into lParam.
+inline constexpr POINT pointOf(LPARAM lParam) {
+  return {int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))};
+}
+
 }  // namespace platform::ui

@@ -228,7 +228,7 @@ LRESULT defaultDialog(HWND hwnd, DialogState& d, UINT msg, WPARAM wParam, LPARAM
       return 0;
     }
     case WM_LBUTTONDOWN: {
-      POINT p{int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))};
+      POINT p = pointOf(lParam);
       CaptionButton b = captionButtonOf(hwnd);
       if (b != CaptionButton::none && PtInRect(captionButtonRect(hwnd), p)) {
         if (b == CaptionButton::ok)

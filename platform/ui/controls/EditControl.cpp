@@ -49,13 +49,13 @@ void changed(HWND hwnd, Edit& e, bool notify) {
 }
 
 // The character index nearest to a point of the client area.
-size_t charAt(HWND hwnd, Edit& e, int x, int y) {
+size_t charAt(HWND hwnd, Edit& e, POINT p) {
   TextMetrics tm = textMetrics(hwnd, e.font);
   const EditModel& m = e.model;
-  size_t line = e.model.multiLine() ? m.firstVisibleLine() + size_t(std::max(0, y / tm.lineHeight)) : 0;
+  size_t line = e.model.multiLine() ? m.firstVisibleLine() + size_t(std::max(0, p.y / tm.lineHeight)) : 0;
   line = std::min(line, m.lineCount() - 1);
   size_t start = size_t(m.lineIndex(int32_t(line)));
-  return start + tm.fit(m.line(line), x - 1 + e.xOffset);
+  return start + tm.fit(m.line(line), p.x - 1 + e.xOffset);
 }
 
 void paint(HWND hwnd, Edit& e) {
@@ -205,7 +205,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return onKey(hwnd, *e, wParam);
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      size_t at = charAt(hwnd, *e, int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam))));
+      size_t at = charAt(hwnd, *e, pointOf(lParam));
       bool extend = wParam & MK_SHIFT;
       m.setSel(extend ? int32_t(m.anchor()) : int32_t(at), int32_t(at));
       e->dragging = true;
@@ -215,7 +215,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (e->dragging) {
-        size_t at = charAt(hwnd, *e, int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam))));
+        size_t at = charAt(hwnd, *e, pointOf(lParam));
         m.setSel(int32_t(m.anchor()), int32_t(at));
         changed(hwnd, *e, false);
       }

@@ -18,7 +18,7 @@ PerWindow<Button>& buttons() {
 }
 
 bool inside(HWND hwnd, LPARAM lParam) {
-  POINT p{int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))};
+  POINT p = pointOf(lParam);
   RECT client;
   GetClientRect(hwnd, &client);
   return PtInRect(client, p);

@@ -524,8 +524,6 @@ LRESULT itemMessage(HWND hwnd, ListView& v, UINT msg, WPARAM wParam, LPARAM lPar
   }
 }
 
-POINT pointOf(LPARAM lParam) { return {int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))}; }
-
 LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CREATE) {
     auto view = std::make_shared<ListView>();

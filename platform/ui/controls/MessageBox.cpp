@@ -120,7 +120,7 @@ void paintBox(HWND hwnd, Box& b) {
 LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Box* b = boxes().find(hwnd);
   if (!b) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  POINT p{int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))};
+  POINT p = pointOf(lParam);
   switch (msg) {
     case WM_NCDESTROY:
       boxes().erase(hwnd);

@@ -118,7 +118,7 @@ bool onKey(HWND hwnd, Tracking& t, WPARAM vk) {
 LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Tracking* t = trackings().find(hwnd);
   if (!t) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  POINT p{int16_t(LOWORD(uint32_t(lParam))), int16_t(HIWORD(uint32_t(lParam)))};
+  POINT p = pointOf(lParam);
   RECT client;
   GetClientRect(hwnd, &client);
   switch (msg) {
