@@ -30,7 +30,6 @@ class Bitmap {
   int stride() const { return stride_; }
   uint8_t* row(int y) { return bytes_.data() + size_t(y) * stride_; }
   const uint8_t* row(int y) const { return bytes_.data() + size_t(y) * stride_; }
-  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   // Raw access; coordinates must be inside.
   uint32_t raw(int x, int y) const;
@@ -45,7 +44,6 @@ class Bitmap {
   COLORREF toColor(uint32_t raw) const;
 
   COLORREF pixel(int x, int y) const { return toColor(raw(x, y)); }
-  void setPixel(int x, int y, COLORREF color) { setRaw(x, y, toRaw(color)); }
   void fill(uint32_t raw);
 
  private:

@@ -1,6 +1,6 @@
 // Graphics objects (pens, brushes, fonts, bitmaps, device contexts) and the handle
 // table that names them with 32-bit handles. Internal to platform/gdi: every caller
-// holds gdiLock() while it touches an object or the table.
+// holds the lock of gdiMutex() while it touches an object or the table.
 #pragma once
 
 #include <memory>

@@ -29,8 +29,7 @@ inline uint32_t applyRop3(uint8_t rop3, uint32_t pat, uint32_t src, uint32_t dst
 }
 
 inline uint8_t rop3Index(DWORD rop) { return uint8_t(rop >> 16); }
-// Whether a ternary operation reads the source or the pattern at all.
+// Whether a ternary operation reads the source at all.
 inline bool rop3UsesSource(uint8_t r) { return ((r >> 2) & 0x33) != (r & 0x33); }
-inline bool rop3UsesPattern(uint8_t r) { return ((r >> 4) & 0x0F) != (r & 0x0F); }
 
 }  // namespace platform::gdi
