@@ -44,7 +44,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
-  // Pattern and hatch brushes come with the bitmap work; until then they are refused.
+  // Only solid and null brushes are drawn with; pattern and hatch brushes are refused.
   if (!brush || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) return 0;
   GdiLock lock(gdiMutex());
   return addObject(std::make_shared<BrushObject>(*brush));
