@@ -19,17 +19,18 @@
 #include <vector>
 
 #include "platform/DeviceTypes.h"
+#include "platform/ui/ControlConstants.h"
 
 namespace platform::automation {
 
 // Message box answers (the device's button ids).
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+using ui::IDABORT;
+using ui::IDCANCEL;
+using ui::IDIGNORE;
+using ui::IDNO;
+using ui::IDOK;
+using ui::IDRETRY;
+using ui::IDYES;
 
 enum class ModalKind { messageBox, inputDialog, fileOpen, fileSave, popupMenu };
 
