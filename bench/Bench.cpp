@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "applet/Loader.h"
-#include "tools/asm/TextCodec.h"
 #include "tools/run/ConsoleBuiltins.h"
 #include "tools/run/HostText.h"
 #include "vm/Machine.h"

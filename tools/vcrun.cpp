@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "applet/Loader.h"
-#include "tools/asm/TextCodec.h"
+#include "platform/text/Utf8.h"
 #include "tools/run/ConsoleBuiltins.h"
 #include "tools/run/HostText.h"
 #include "vm/Machine.h"
@@ -21,7 +21,7 @@ class StderrMessages : public vm::RuntimeMessages {
  public:
   void show(std::u16string_view text) override {
     std::string line;
-    for (char c : tools::utf16ToUtf8(text)) {
+    for (char c : platform::text::utf16ToUtf8(text)) {
       if (c == '\n') line += "\\n";
       else if (c != '\r') line += c;
     }
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   });
   StderrMessages messages;
   vm::Machine machine(&builtins, &messages);
-  applet::loadAndRun(machine, file, tools::utf8ToUtf16(argv[1]));
+  applet::loadAndRun(machine, file, platform::text::utf8ToUtf16(argv[1]));
   std::cout << console.finish() << std::flush;
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/text/Utf8.h"
 #include "tools/asm/FileLayout.h"
 #include "tools/asm/Names.h"
 #include "tools/asm/TextCodec.h"
@@ -660,7 +661,7 @@ class Assembler {
     putU32(0);
     ++resources_;
     if (toks.size() == 4) {
-      std::filesystem::path path(utf16ToUtf8(toks[3].units));
+      std::filesystem::path path(platform::text::utf16ToUtf8(toks[3].units));
       if (path.is_relative()) path = std::filesystem::path(file_).parent_path() / path;
       std::ifstream in(path, std::ios::binary);
       if (!in) {

@@ -1,5 +1,5 @@
-// Text conversions of the assembly format: UTF-8 source text to the UTF-16 code
-// units stored in applet files, and quoted literals with escapes in both ways.
+// Quoted literals of the assembly format, with escapes, in both ways: UTF-8 source
+// text to the UTF-16 code units stored in applet files and back.
 #pragma once
 
 #include <optional>
@@ -7,11 +7,6 @@
 #include <string_view>
 
 namespace tools {
-
-// UTF-8 to UTF-16. Invalid sequences become U+FFFD.
-std::u16string utf8ToUtf16(std::string_view s);
-// UTF-16 to UTF-8. Lone surrogates become U+FFFD.
-std::string utf16ToUtf8(std::u16string_view s);
 
 // Parses a quoted literal starting at s[pos] == '"'. On success returns the code
 // units and sets pos past the closing quote; on failure returns nullopt and sets

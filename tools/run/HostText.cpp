@@ -1,6 +1,6 @@
 #include "tools/run/HostText.h"
 
-#include "tools/asm/TextCodec.h"
+#include "platform/text/Utf8.h"
 
 namespace tools {
 
@@ -19,7 +19,7 @@ std::string HostText::convert(std::u16string_view chunk) {
     }
     units += chunk[i];
   }
-  return utf16ToUtf8(units);
+  return platform::text::utf16ToUtf8(units);
 }
 
 std::string HostText::finish() {
