@@ -558,15 +558,15 @@ TEST_F(SUITE(Programs), ExitFunctionRunsAfterARuntimeErrorAndItsResultIsDropped)
   EXPECT_EQ(rig.machine.exitFunction(), 6);
 }
 
-TEST(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameJustAboveTheMainStack) {
+TEST_F(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameJustAboveTheMainStack) {
   for (const std::string& program : kExitAfterFailedCheck) {
-    Rig rig;
-    rig.machine.stringPool() = {u"ab"};
-    rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
+    Rig fresh;
+    fresh.machine.stringPool() = {u"ab"};
+    fresh.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
       m.setExitFunction(args[0].asInt());
     };
-    EXPECT_FALSE(rig.run(program)) << program;
-    EXPECT_EQ(rig.stack(), "int 1610612737") << program;
+    EXPECT_FALSE(fresh.run(program)) << program;
+    EXPECT_EQ(fresh.stack(), "int 1610612737") << program;
   }
 }
 
