@@ -3,17 +3,21 @@
 #pragma once
 
 #include "platform/DeviceTypes.h"
+#include "platform/threads/ErrorCodes.h"
 
 namespace platform::fs {
 
-inline constexpr DWORD ERROR_SUCCESS = 0;
+// Error values: the ones every device call shares, and those of files alone.
+using platform::ERROR_ACCESS_DENIED;
+using platform::ERROR_ALREADY_EXISTS;
+using platform::ERROR_FILE_NOT_FOUND;
+using platform::ERROR_INVALID_HANDLE;
+using platform::ERROR_INVALID_PARAMETER;
+using platform::ERROR_NOT_ENOUGH_MEMORY;
+using platform::ERROR_PATH_NOT_FOUND;
+using platform::ERROR_SUCCESS;
 inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
-inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 inline constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
-inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
-inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr DWORD ERROR_NO_MORE_FILES = 18;
 inline constexpr DWORD ERROR_WRITE_PROTECT = 19;
@@ -21,12 +25,10 @@ inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_HANDLE_EOF = 38;
 inline constexpr DWORD ERROR_FILE_EXISTS = 80;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_DISK_FULL = 112;
 inline constexpr DWORD ERROR_INVALID_NAME = 123;
 inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 inline constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
-inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr DWORD ERROR_DIRECTORY = 267;
 
