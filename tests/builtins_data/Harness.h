@@ -16,6 +16,7 @@
 #include "builtins/data/memory/MemoryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
+#include "tests/builtins_common/CallsByName.h"
 #include "vm/MachineAccess.h"
 
 namespace testing_data {
@@ -78,36 +79,13 @@ inline vm::Value C(char16_t v) { return vm::Value::ofChar(v); }
 inline vm::Value F(double v) { return vm::Value::ofFloat(v); }
 inline vm::Value S(std::u16string_view v) { return vm::Value::ofString(v); }
 
-class Harness {
+class Harness : public testing_builtins::CallsByName<Harness> {
  public:
   Harness() {
     builtins::data::addStringBuiltins(table);
     builtins::data::addMathBuiltins(table);
     builtins::data::addTimeBuiltins(table);
     builtins::data::addMemoryBuiltins(table);
-  }
-
-  // Calls the builtin with the given arguments; returns the shared result value.
-  const vm::Value& call(const char* name, std::vector<vm::Value> args = {}) {
-    const int slot = table.find(name);
-    EXPECT_GE(slot, 0) << name;
-    const builtins::BuiltinSlot* s = table.slot(unsigned(slot));
-    EXPECT_TRUE(s && s->fn) << name << " has no function";
-    if (s && s->fn) {
-      builtins::Call c(args.data(), uint32_t(args.size()), result, machine, runtime);
-      s->fn(c);
-    }
-    return result;
-  }
-  int32_t callInt(const char* name, std::vector<vm::Value> args = {}) {
-    const vm::Value& r = call(name, std::move(args));
-    EXPECT_EQ(r.type(), vm::vtInt) << name;
-    return r.asInt();
-  }
-  std::u16string callString(const char* name, std::vector<vm::Value> args = {}) {
-    const vm::Value& r = call(name, std::move(args));
-    EXPECT_EQ(r.type(), vm::vtString) << name;
-    return std::u16string(r.text());
   }
 
   builtins::BuiltinTable table;

@@ -14,6 +14,7 @@
 #include "builtins/Runtime.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "platform/fs/FileSystem.h"
+#include "tests/builtins_common/CallsByName.h"
 #include "vm/MachineAccess.h"
 
 namespace files_test {
@@ -45,7 +46,10 @@ inline void writeHost(const stdfs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-class FileBuiltinsFixture : public ::testing::Test {
+class FileBuiltinsFixture : public ::testing::Test,
+                            public testing_builtins::CallsByName<FileBuiltinsFixture, true> {
+  friend CallsByName<FileBuiltinsFixture, true>;
+
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/velmarc-files-XXXXXX";
@@ -60,29 +64,6 @@ class FileBuiltinsFixture : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     stdfs::remove_all(base, ec);
-  }
-
-  const vm::Value& call(const char* name, std::vector<vm::Value> args = {}) {
-    int slot = table.find(name);
-    EXPECT_GE(slot, 0) << name;
-    const builtins::BuiltinSlot* s = table.slot(unsigned(slot));
-    EXPECT_TRUE(s && s->fn) << name << " has no function";
-    EXPECT_EQ(s ? s->argCount : 0, args.size()) << name;
-    if (s && s->fn) {
-      builtins::Call c(args.data(), uint32_t(args.size()), result, machine, runtime);
-      s->fn(c);
-    }
-    return result;
-  }
-  int32_t callInt(const char* name, std::vector<vm::Value> args = {}) {
-    const vm::Value& r = call(name, std::move(args));
-    EXPECT_EQ(r.type(), vm::vtInt) << name;
-    return r.asInt();
-  }
-  std::u16string callString(const char* name, std::vector<vm::Value> args = {}) {
-    const vm::Value& r = call(name, std::move(args));
-    EXPECT_EQ(r.type(), vm::vtString) << name;
-    return std::u16string(r.text());
   }
 
   stdfs::path base, root;
