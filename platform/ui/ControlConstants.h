@@ -422,7 +422,4 @@ inline constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
 inline constexpr UINT MFS_GRAYED = 0x0003;
 inline constexpr UINT MFS_CHECKED = MF_CHECKED;
 
-// Shell menu bar.
-inline constexpr UINT SHCMBM_GETSUBMENU = 0x0591;
-
 }  // namespace platform::ui
