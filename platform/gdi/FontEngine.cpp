@@ -69,13 +69,14 @@ int64_t magnitude(LONG v) { return v < 0 ? -int64_t(v) : int64_t(v); }
 std::string fontFileFor(const LOGFONTW& f) {
   bool bold = f.lfWeight >= 600;
   bool italic = f.lfItalic != 0;
+  Family family = familyOf(f);
   std::string base;
-  switch (familyOf(f)) {
+  switch (family) {
     case Family::Sans: base = "DejaVuSans"; break;
     case Family::Mono: base = "DejaVuSansMono"; break;
     case Family::Serif: base = "DejaVuSerif"; break;
   }
-  const char* slant = familyOf(f) == Family::Serif ? "Italic" : "Oblique";
+  const char* slant = family == Family::Serif ? "Italic" : "Oblique";
   std::string style = bold && italic ? std::string("-Bold") + slant : bold ? "-Bold" : italic ? std::string("-") + slant : "";
   return kFontDir + base + style + ".ttf";
 }
@@ -124,7 +125,8 @@ std::shared_ptr<RealFont> realizeFont(const LOGFONTW& font) {
   m.tmItalic = font.lfItalic ? 1 : 0;
   m.tmUnderlined = font.lfUnderline ? 1 : 0;
   m.tmStruckOut = font.lfStrikeOut ? 1 : 0;
-  m.tmPitchAndFamily = familyOf(font) == Family::Mono ? 0x30 : (familyOf(font) == Family::Serif ? 0x17 : 0x27);
+  Family family = familyOf(font);
+  m.tmPitchAndFamily = family == Family::Mono ? 0x30 : (family == Family::Serif ? 0x17 : 0x27);
   m.tmCharSet = font.lfCharSet;
 
   real->underline_ = font.lfUnderline != 0;
