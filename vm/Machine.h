@@ -57,7 +57,6 @@ class Machine final : public Registers, public MachineAccess {
   std::vector<NativeLibrary>& libraries() { return libraries_; }
   std::array<uint8_t, 96>& header() { return header_; }
   std::vector<std::u16string>& stringPool() { return stringPool_; }
-  Value& resultValue() { return result_; }
   size_t linkDepth() const { return linkStack_.size(); }
   uint32_t linkTop() const { return linkStack_.back(); }
 

@@ -24,7 +24,6 @@ class Registers : public MemoryStack {
 
   uint32_t instructionIndex() const { return ip_; }
   uint32_t framePointer() const { return fp_; }
-  const std::vector<Value>& returnValues() const { return returnValues_; }
 
  protected:
   uint32_t ip_ = 0;
