@@ -38,7 +38,6 @@ RECT inputRectFor(int w, int h) {
 
 HostApp::HostApp(WindowSystem& ws, const StartupChoice& choice, int screenWidth, int screenHeight)
     : ws_(ws), choice_(choice) {
-  screenRect_ = RECT{0, 0, screenWidth, screenHeight};
   consoleRect_ = consoleRectFor(screenWidth, screenHeight);
   inputRect_ = inputRectFor(screenWidth, screenHeight);
 }

@@ -67,7 +67,6 @@ class HostApp {
   HWND mainWindow() const { return mainWindow_; }
   HWND console() const { return console_; }
   HWND menuBar() const { return menuBar_; }
-  HWND listView() const { return listView_; }
   bool launcherMode() const { return choice_.launcherMode; }
   const StartupChoice& choice() const { return choice_; }
   // Title and about text are set by builtins on the applet thread and read here.
@@ -75,9 +74,7 @@ class HostApp {
   void setTitle(std::u16string_view t);
   std::u16string aboutText() const;
   void setAboutText(std::u16string_view t);
-  const RECT& consoleRect() const { return consoleRect_; }
   const RECT& inputRect() const { return inputRect_; }
-  const RECT& screenRect() const { return screenRect_; }
   const std::vector<std::u16string>& applets() const { return applets_; }
 
  private:
@@ -100,7 +97,7 @@ class HostApp {
   HWND menuBar_ = 0;
   HWND listView_ = 0;
   bool consoleVisible_ = false;
-  RECT screenRect_, consoleRect_, inputRect_;
+  RECT consoleRect_, inputRect_;
   std::vector<std::u16string> applets_;
 };
 

@@ -21,7 +21,6 @@ class WorkerThread {
   // host cannot kill a thread safely) and Stop gives false.
   bool stop();
   bool isRunning() const { return running_.load(); }
-  bool stopSignalled() const { return stopEvent_.load(); }
 
   // Told on the thread after Run has returned and IsRunning has turned false, so
   // whoever acts on it sees the thread as ended. Set before Start.
