@@ -17,6 +17,7 @@
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 #include "tests/builtins_common/CallsByName.h"
+#include "tests/vm/VmTestSupport.h"
 #include "vm/MachineAccess.h"
 
 namespace testing_data {
@@ -94,10 +95,6 @@ class Harness : public testing_builtins::CallsByName<Harness> {
   vm::Value result;
 };
 
-inline std::string narrow(std::u16string_view s) {
-  std::string out;
-  for (char16_t c : s) out += c < 0x80 ? char(c) : '?';
-  return out;
-}
+using vmtest::narrow;
 
 }  // namespace testing_data
