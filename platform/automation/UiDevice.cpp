@@ -9,6 +9,7 @@
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/threads/Thread.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -35,19 +36,10 @@ UiDevice* deviceOf(HWND hwnd) {
 
 bool matchesText(std::u16string_view a, std::u16string_view b) { return b.empty() || a == b; }
 
-bool sameClass(std::u16string a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 HWND findIn(const std::vector<HWND>& windows, std::u16string_view className, std::u16string_view text) {
   for (HWND w : windows) {
     if (!ui::IsWindowVisible(w)) continue;
-    if (sameClass(ui::className(w), className) && matchesText(ui::windowText(w), text)) return w;
+    if (text::equalsIgnoreAsciiCase(ui::className(w), className) && matchesText(ui::windowText(w), text)) return w;
     if (HWND found = findIn(ui::childWindows(w), className, text)) return found;
   }
   return 0;

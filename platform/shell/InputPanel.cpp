@@ -7,6 +7,7 @@
 #include "platform/shell/Chrome.h"
 #include "platform/shell/ShellConstants.h"
 #include "platform/shell/ShellWindows.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace platform::shell {
@@ -76,7 +77,7 @@ void forEachKey(int panelWidth, Fn&& fn) {
   }
 }
 
-char16_t shiftedChar(char16_t ch) { return (ch >= u'a' && ch <= u'z') ? char16_t(ch - u'a' + u'A') : ch; }
+char16_t shiftedChar(char16_t ch) { return text::asciiUpper(ch); }
 
 void typeKey(const SoftKey& key, bool shifted) {
   if (key.vk) ui::input::keyDown(BYTE(key.vk));

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "platform/text/AsciiCase.h"
 namespace platform::shell {
 
 bool sameMenuText(std::u16string_view item, std::u16string_view wanted) {
-  auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; };
   std::u16string a, b;
   for (char16_t c : item) {
     if (c == u'\t') break;
-    if (c != u'&') a += lower(c);
+    if (c != u'&') a += text::asciiLower(c);
   }
   for (char16_t c : wanted)
-    if (c != u'&') b += lower(c);
+    if (c != u'&') b += text::asciiLower(c);
   return !a.empty() && a == b;
 }
 

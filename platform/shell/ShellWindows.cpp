@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/text/AsciiCase.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace platform::shell {
@@ -11,8 +12,7 @@ namespace {
 std::mutex classesMutex;
 std::set<std::u16string> classes;  // lower case
 std::u16string lower(std::u16string s) {
-  for (auto& c : s)
-    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  for (auto& c : s) c = text::asciiLower(c);
   return s;
 }
 }  // namespace

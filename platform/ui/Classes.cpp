@@ -1,6 +1,7 @@
 // Window classes: registration by name (without regard to case) and queries.
 #include <algorithm>
 
+#include "platform/text/AsciiCase.h"
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
 #include "platform/ui/Window.h"
@@ -18,7 +19,7 @@ namespace detail {
 std::u16string upperName(const char16_t* name) {
   std::u16string out;
   if (!name) return out;
-  for (; *name; ++name) out.push_back(*name >= u'a' && *name <= u'z' ? char16_t(*name - 32) : *name);
+  for (; *name; ++name) out.push_back(text::asciiUpper(*name));
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/AsciiCase.h"
 #include "platform/ui/ControlConstants.h"
 
 namespace platform::ui::controls {
@@ -119,8 +120,8 @@ EditModel::Typed EditModel::type(char16_t ch) {
     return Typed::ignored;
   } else {
     if ((style_ & ES_NUMBER) && (ch < u'0' || ch > u'9')) return Typed::ignored;
-    if ((style_ & ES_UPPERCASE) && ch >= u'a' && ch <= u'z') ch = char16_t(ch - 32);
-    if ((style_ & ES_LOWERCASE) && ch >= u'A' && ch <= u'Z') ch = char16_t(ch + 32);
+    if (style_ & ES_UPPERCASE) ch = text::asciiUpper(ch);
+    if (style_ & ES_LOWERCASE) ch = text::asciiLower(ch);
     insert = std::u16string(1, ch);
   }
   // A character that does not fit changes nothing.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/AsciiCase.h"
+
 namespace platform::ui::controls {
 
 namespace {
@@ -10,9 +12,8 @@ constexpr UINT kSelFocus = LVIS_SELECTED | LVIS_FOCUSED;
 
 // Order of the sort styles: letters compare without regard to case.
 int compareTexts(std::u16string_view a, std::u16string_view b) {
-  auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    char16_t x = fold(a[i]), y = fold(b[i]);
+    char16_t x = text::asciiUpper(a[i]), y = text::asciiUpper(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
