@@ -1,4 +1,4 @@
-// vcrun: runs an applet on the machine until the host exists. Console builtins
+// vcrun: runs an applet on the bare machine, without the host. Console builtins
 // write UTF-8 to standard output ("\r\n" as "\n"); runtime messages go to standard
 // error as `msgbox "VelmarC Runtime": TEXT`, line breaks written as \n.
 //   vcrun FILE.app

@@ -1,4 +1,4 @@
-// A small builtin set for running applets before the host exists, and for tests:
+// A small builtin set for running applets without the host (vcrun, benchmarks, tests):
 // conwrite and conwriteln hand their text to a sink, appexit stops the run and
 // onexit sets the exit function. Every other slot is refused, which the machine
 // reports as a runtime error.
