@@ -12,6 +12,7 @@
 //   3. call `closed` with the ticket and the answer that ended it, however it ended.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -87,29 +88,26 @@ ModalAnswer runModalWithHooks(ModalRequest request, Loop&& loop) {
   return answer;
 }
 
-// The first button of a message box style (its default answer).
-inline int firstButton(UINT mbStyle) {
-  switch (mbStyle & 0x0F) {
-    case 1: return IDOK;      // MB_OKCANCEL
-    case 2: return IDABORT;   // MB_ABORTRETRYIGNORE
-    case 3: return IDYES;     // MB_YESNOCANCEL
-    case 4: return IDYES;     // MB_YESNO
-    case 5: return IDRETRY;   // MB_RETRYCANCEL
-    default: return IDOK;     // MB_OK
+// The buttons of a message box style, in the order the box shows them; an unknown
+// style has MB_OK's.
+inline std::vector<int> messageBoxButtons(UINT mbStyle) {
+  switch (mbStyle & ui::MB_TYPEMASK) {
+    case ui::MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case ui::MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case ui::MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case ui::MB_YESNO: return {IDYES, IDNO};
+    case ui::MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
   }
 }
 
+// The first button of a message box style (its default answer).
+inline int firstButton(UINT mbStyle) { return messageBoxButtons(mbStyle).front(); }
+
 // Whether a message box of that style has the button.
 inline bool hasButton(UINT mbStyle, int button) {
-  switch (mbStyle & 0x0F) {
-    case 0: return button == IDOK;
-    case 1: return button == IDOK || button == IDCANCEL;
-    case 2: return button == IDABORT || button == IDRETRY || button == IDIGNORE;
-    case 3: return button == IDYES || button == IDNO || button == IDCANCEL;
-    case 4: return button == IDYES || button == IDNO;
-    case 5: return button == IDRETRY || button == IDCANCEL;
-    default: return button == IDOK;
-  }
+  std::vector<int> buttons = messageBoxButtons(mbStyle);
+  return std::find(buttons.begin(), buttons.end(), button) != buttons.end();
 }
 
 }  // namespace platform::automation

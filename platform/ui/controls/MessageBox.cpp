@@ -37,22 +37,22 @@ PerWindow<Box>& boxes() {
   return *table;
 }
 
+const char16_t* buttonLabel(int id) {
+  switch (id) {
+    case IDCANCEL: return u"Cancel";
+    case IDABORT: return u"Abort";
+    case IDRETRY: return u"Retry";
+    case IDIGNORE: return u"Ignore";
+    case IDYES: return u"Yes";
+    case IDNO: return u"No";
+    default: return u"OK";
+  }
+}
+
 std::vector<Button> buttonsFor(UINT type) {
-  struct Set {
-    UINT type;
-    std::vector<Button> buttons;
-  };
-  static const Set sets[] = {
-      {MB_OK, {{IDOK, u"OK", {}}}},
-      {MB_OKCANCEL, {{IDOK, u"OK", {}}, {IDCANCEL, u"Cancel", {}}}},
-      {MB_ABORTRETRYIGNORE, {{IDABORT, u"Abort", {}}, {IDRETRY, u"Retry", {}}, {IDIGNORE, u"Ignore", {}}}},
-      {MB_YESNOCANCEL, {{IDYES, u"Yes", {}}, {IDNO, u"No", {}}, {IDCANCEL, u"Cancel", {}}}},
-      {MB_YESNO, {{IDYES, u"Yes", {}}, {IDNO, u"No", {}}}},
-      {MB_RETRYCANCEL, {{IDRETRY, u"Retry", {}}, {IDCANCEL, u"Cancel", {}}}},
-  };
-  for (const Set& s : sets)
-    if (s.type == (type & MB_TYPEMASK)) return s.buttons;
-  return sets[0].buttons;
+  std::vector<Button> out;
+  for (int id : automation::messageBoxButtons(type)) out.push_back({id, buttonLabel(id), {}});
+  return out;
 }
 
 // The answer of Escape and of closing the box: Cancel where there is one, OK for a
