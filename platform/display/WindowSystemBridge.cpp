@@ -16,8 +16,6 @@ namespace platform::display {
 
 namespace {
 
-constexpr int kBarHeight = 26;  // task bar at the top, menu bar at the bottom
-
 class Areas : public gdi::WindowAreas {
  public:
   std::optional<gdi::WindowArea> clientArea(HWND hwnd) override {
@@ -82,8 +80,7 @@ void connectWindowSystem() {
   gdi::setWindowAreas(&areas());
   ui::setDcProvider(&contexts());
   gdi::ScreenSetting s = gdi::screenSetting();
-  ui::setScreenSize(s.width, s.height);
-  ui::setWorkArea({0, kBarHeight, s.width, s.height - kBarHeight});
+  ui::setScreenSize(s.width, s.height);  // and the work area between the bars
 }
 
 void disconnectWindowSystem() {
