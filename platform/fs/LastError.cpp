@@ -1,12 +1,11 @@
 #include "platform/fs/FileConstants.h"
+#include "platform/threads/LastError.h"
 
 namespace platform::fs {
 
-namespace {
-thread_local DWORD threadLastError = ERROR_SUCCESS;
-}
-
-DWORD lastError() { return threadLastError; }
-void setLastError(DWORD code) { threadLastError = code; }
+// The device keeps one last error per thread for every call: the file calls use
+// the same value that GetLastError reports.
+DWORD lastError() { return threads::GetLastError(); }
+void setLastError(DWORD code) { threads::SetLastError(code); }
 
 }  // namespace platform::fs
