@@ -40,8 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
-constexpr char kSystemFolder[] = ".velmarc-system";
-
 // Tells the automation when the applet waits for input and when input arrives.
 class ActivityLink : public interaction::EventObserver {
  public:
@@ -107,7 +105,7 @@ void handOffToV2(const Settings& settings, WindowSystem& ws) {
 int runProgram(const Settings& settings) {
   std::string error;
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
-  InstanceRegistry registry(settings.root + "/" + kSystemFolder);
+  InstanceRegistry registry(settings.root + "/" + platform::fs::kSystemFolderName);
   UiWindowSystem ws(settings, &registry);
   // The automation: modal hooks from the start (the boxes of start-up answer through
   // them too), the script once the windows exist.

@@ -431,6 +431,6 @@ void UiWindowSystem::startRuntime(std::u16string_view appletPath) {
 
 bool UiWindowSystem::deleteFile(std::u16string_view devicePath) { return files_ && files_->deleteFile(devicePath); }
 
-std::vector<std::u16string> UiWindowSystem::scanApplets() { return host::scanApplets(settings_.root); }
+std::vector<std::u16string> UiWindowSystem::scanApplets() { return files_ ? host::scanApplets(*files_) : std::vector<std::u16string>{}; }
 
 }  // namespace host
