@@ -1,7 +1,9 @@
 #include "host/InstanceRegistry.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -51,6 +53,25 @@ void writeAll(int fd, const std::string& s) {
 }
 
 }  // namespace
+
+// The lock of all instances of one device, held while it lives. Without a lock
+// file (a system folder that cannot be written) instances go on unlocked.
+class InstanceRegistry::Lock {
+ public:
+  explicit Lock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int fd_;
+};
 
 InstanceRegistry::InstanceRegistry(std::string systemFolder) : folder_(std::move(systemFolder) + "/instances") {
   std::error_code ec;
@@ -103,6 +124,14 @@ bool InstanceRegistry::publish(std::u16string className, std::u16string title, s
   return true;
 }
 
+long InstanceRegistry::publishUnlessFound(std::u16string className, std::u16string title,
+                                          std::function<void()> onRaise) {
+  Lock lock(folder_ + ".lock");
+  if (long other = find(className, title)) return other;
+  publish(std::move(className), std::move(title), std::move(onRaise));
+  return 0;
+}
+
 void InstanceRegistry::withdraw() {
   std::error_code ec;
   std::filesystem::remove(entryPath(long(getpid())), ec);
@@ -111,6 +140,13 @@ void InstanceRegistry::withdraw() {
 void InstanceRegistry::setTitle(std::u16string title) {
   std::lock_guard<std::mutex> guard(mutex_);
   title_ = std::move(title);
+}
+
+long InstanceRegistry::claimTitle(std::u16string_view className, std::u16string title) {
+  Lock lock(folder_ + ".lock");
+  if (long other = find(className, title)) return other;
+  setTitle(std::move(title));
+  return 0;
 }
 
 void InstanceRegistry::serve() {

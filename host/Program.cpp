@@ -132,8 +132,10 @@ int runProgram(const Settings& settings) {
   }
   if (choice.launcherMode) {
     // One launcher per device: a running one (or an applet still titled as the
-    // launcher) comes to the front instead.
-    if (long other = registry.find(kMainClass, kInitialTitle); other && registry.raise(other)) return 0;
+    // launcher) comes to the front instead. Looking and listing this one are one
+    // step, so of launchers started at once one stays.
+    long other = registry.publishUnlessFound(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
+    if (other && registry.raise(other)) return 0;
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }
 
@@ -151,7 +153,7 @@ int runProgram(const Settings& settings) {
   ws.setHost(&app);
   HWND main = ws.createMainWindow();
   if (!main) return 0;
-  // Listed once there is a window to bring forward.
+  // Listed once there is a window to bring forward (a launcher is listed already).
   registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
   session.setMainWindow(main);
   if (choice.fullScreen) app.applyFullScreen();

@@ -413,7 +413,8 @@ int32_t UiWindowSystem::notifyCode(LPARAM lp) {
 
 bool UiWindowSystem::raiseOtherWindow(std::u16string_view className, std::u16string_view title) {
   if (!registry_) return false;
-  long id = registry_->find(className, title);
+  // Found or claimed in one step: of applets claiming one title at once, one keeps it.
+  long id = registry_->claimTitle(className, std::u16string(title));
   return id != 0 && registry_->raise(id);
 }
 
