@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "platform/text/Utf8.h"
 
@@ -96,10 +97,20 @@ InstanceRegistry::~InstanceRegistry() {
 std::string InstanceRegistry::entryPath(long id) const { return folder_ + "/" + std::to_string(id); }
 
 bool InstanceRegistry::publish(std::u16string className, std::u16string title, std::function<void()> onRaise) {
-  if (listenFd_ >= 0) return false;
+  bool listed = listenFd_ >= 0 || listSelf(std::move(className), std::move(title));
+  std::function<void()> raiseNow;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    onRaise_ = std::move(onRaise);
+    if (std::exchange(raisePending_, false)) raiseNow = onRaise_;
+  }
+  if (raiseNow) raiseNow();
+  return listed;
+}
+
+bool InstanceRegistry::listSelf(std::u16string className, std::u16string title) {
   className_ = std::move(className);
   title_ = std::move(title);
-  onRaise_ = std::move(onRaise);
 
   std::random_device rd;
   socketName_ = "velmarc-instance-" + std::to_string(getpid()) + "-" + std::to_string(rd());
@@ -124,11 +135,10 @@ bool InstanceRegistry::publish(std::u16string className, std::u16string title, s
   return true;
 }
 
-long InstanceRegistry::publishUnlessFound(std::u16string className, std::u16string title,
-                                          std::function<void()> onRaise) {
+long InstanceRegistry::publishUnlessFound(std::u16string className, std::u16string title) {
   Lock lock(folder_ + ".lock");
   if (long other = find(className, title)) return other;
-  publish(std::move(className), std::move(title), std::move(onRaise));
+  listSelf(std::move(className), std::move(title));
   return 0;
 }
 
@@ -167,7 +177,13 @@ void InstanceRegistry::serve() {
       }
       writeAll(fd, platform::text::utf16ToUtf8(className_) + "\t" + platform::text::utf16ToUtf8(title) + "\n");
     } else if (request == "raise") {
-      if (onRaise_) onRaise_();
+      std::function<void()> onRaise;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        onRaise = onRaise_;
+        raisePending_ = !onRaise;  // answered when publish() gives the way to come forward
+      }
+      if (onRaise) onRaise();
       writeAll(fd, "ok\n");
     }
     ::close(fd);

@@ -26,11 +26,14 @@ class InstanceRegistry {
 
   // List this process and answer queries until destruction. `onRaise` runs on the
   // registry's own thread when another instance asks this one to come forward.
+  // An instance listed already (publishUnlessFound) keeps its class and title and
+  // takes `onRaise`; a request to come forward that came before runs it now, on
+  // the calling thread. False when the process cannot be listed.
   bool publish(std::u16string className, std::u16string title, std::function<void()> onRaise);
-  // Lists this process as publish() does, unless another live instance shows a
-  // main window with this class and title: the look and the listing are one step.
-  // The other's id (this one is not listed), or 0 after publishing this one.
-  long publishUnlessFound(std::u16string className, std::u16string title, std::function<void()> onRaise);
+  // Lists this process, unless another live instance shows a main window with this
+  // class and title: the look and the listing are one step. Requests to come
+  // forward wait for publish(). The other's id (this one is not listed), or 0.
+  long publishUnlessFound(std::u16string className, std::u16string title);
   // Removes this instance's entry (before the process ends without destructors).
   void withdraw();
   // The title that queries of other instances see (the main window's text).
@@ -49,6 +52,7 @@ class InstanceRegistry {
  private:
   class Lock;
 
+  bool listSelf(std::u16string className, std::u16string title);
   std::string entryPath(long id) const;
   void serve();
   std::string ask(long id, const std::string& request) const;
@@ -58,6 +62,7 @@ class InstanceRegistry {
   mutable std::mutex mutex_;
   std::u16string title_;
   std::function<void()> onRaise_;
+  bool raisePending_ = false;  // asked to come forward before onRaise_ was given
   int listenFd_ = -1;
   int stopPipe_[2] = {-1, -1};
   std::thread thread_;

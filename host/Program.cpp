@@ -134,7 +134,7 @@ int runProgram(const Settings& settings) {
     // One launcher per device: a running one (or an applet still titled as the
     // launcher) comes to the front instead. Looking and listing this one are one
     // step, so of launchers started at once one stays.
-    long other = registry.publishUnlessFound(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
+    long other = registry.publishUnlessFound(kMainClass, kInitialTitle);
     if (other && registry.raise(other)) return 0;
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }

@@ -97,6 +97,36 @@ TEST(InstanceRegistry, FindsAnotherInstanceByClassAndTitleAndRaisesIt) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/instances/" + std::to_string(child)));
 }
 
+// A launcher is listed before its window exists; a request to come forward in
+// that time is answered once it has a window (publish).
+TEST(InstanceRegistry, ARaiseBeforePublishIsAnsweredByPublish) {
+  std::string dir = freshFolder("early");
+  int ready[2], raised[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(raised), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    host::InstanceRegistry early(dir);
+    if (early.publishUnlessFound(u"VELMARC_MAIN", u"VelmarCrt") != 0) _exit(2);
+    char b = 1;
+    (void)!write(ready[1], &b, 1);
+    (void)!read(raised[0], &b, 1);
+    bool answered = false;
+    early.publish(u"VELMARC_MAIN", u"VelmarCrt", [&] { answered = true; });
+    _exit(answered ? 0 : 3);
+  }
+  char b;
+  ASSERT_EQ(read(ready[0], &b, 1), 1);
+  host::InstanceRegistry self(dir);
+  EXPECT_EQ(self.publishUnlessFound(u"VELMARC_MAIN", u"VelmarCrt"), long(child));
+  EXPECT_TRUE(self.raise(child));
+  (void)!write(raised[1], &b, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(InstanceRegistry, StaleAndJunkEntriesAreHarmless) {
   std::string dir = freshFolder("stale");
   host::InstanceRegistry self(dir);
@@ -116,7 +146,7 @@ TEST(InstanceRegistry, OfSimultaneousClaimsExactlyOneWins) {
     std::function<bool(host::InstanceRegistry&)> contend;
   } cases[] = {
       {"launchers", [](host::InstanceRegistry&) {},
-       [](host::InstanceRegistry& r) { return r.publishUnlessFound(u"VELMARC_MAIN", u"VelmarCrt", [] {}) == 0; }},
+       [](host::InstanceRegistry& r) { return r.publishUnlessFound(u"VELMARC_MAIN", u"VelmarCrt") == 0; }},
       {"claimtitle", [](host::InstanceRegistry& r) { r.publish(u"VELMARC_MAIN", u"VelmarCrt", [] {}); },
        [](host::InstanceRegistry& r) { return r.claimTitle(u"VELMARC_MAIN", u"Notes") == 0; }},
   };
