@@ -202,7 +202,7 @@ FileSystem::~FileSystem() = default;
 BOOL FileSystem::mountStorageCard(const std::string& hostFolder) {
   auto rp = realPath(hostFolder);
   if (!rp) return fail(ERROR_PATH_NOT_FOUND);
-  if (*rp == systemPath_ || rp->starts_with(systemPath_ + "/")) return fail(ERROR_ACCESS_DENIED);
+  if (inSystemFolder(*rp)) return fail(ERROR_ACCESS_DENIED);
   UniqueFd fd(::open(rp->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return fail(ERROR_PATH_NOT_FOUND);
   card_ = std::move(fd);
@@ -212,7 +212,7 @@ BOOL FileSystem::mountStorageCard(const std::string& hostFolder) {
 
 std::u16string FileSystem::toDevicePath(const std::string& hostPath) const {
   auto rp = realPath(hostPath);
-  if (!rp || *rp == systemPath_ || rp->starts_with(systemPath_ + "/")) return {};
+  if (!rp || inSystemFolder(*rp)) return {};
   // The device path of `rest` (the part below a root), or empty when some name
   // could not be written on the device.
   auto below = [](std::string_view rest, std::u16string prefix) -> std::u16string {
@@ -263,6 +263,10 @@ std::optional<std::string> FileSystem::toHostPath(std::u16string_view devicePath
 bool FileSystem::isSystemName(std::u16string_view name) const {
   static const std::u16string systemName = utf8ToUtf16Strict(kSystemFolderName).value();
   return sameName(name, systemName);
+}
+
+bool FileSystem::inSystemFolder(const std::string& realHostPath) const {
+  return realHostPath == systemPath_ || realHostPath.starts_with(systemPath_ + "/");
 }
 
 // Whether dirFd is the device root, seen from \ or through \Storage Card: there,

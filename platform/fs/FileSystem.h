@@ -127,6 +127,7 @@ class FileSystem {
   std::vector<Entry> list(int dirFd, bool atDeviceRoot) const;
   bool holdsSystemFolder(int dirFd) const;
   bool isSystemName(std::u16string_view name) const;
+  bool inSystemFolder(const std::string& realHostPath) const;
   BOOL copyOpenFile(int srcFd, const Location& dst, BOOL failIfExists);
 
   std::string rootPath_;
