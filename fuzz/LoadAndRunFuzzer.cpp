@@ -21,7 +21,7 @@ class QuietBuiltins : public vm::BuiltinDispatch {
     if (slot == 66) machine.requestStop();                                  // appexit
     if (slot == 261 && count > 0) machine.setExitFunction(args[0].asInt());  // onexit
     if (slot % 7 == 3) result.setInt(int32_t(slot));  // some calls change the result
-    return slot < vm::Machine::kBuiltinSlots;
+    return slot < 272;  // the v3 table's slots
   }
 };
 

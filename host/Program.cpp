@@ -31,6 +31,7 @@
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
 #include "vm/Machine.h"
+#include "vm/MemoryBudget.h"
 
 extern char** environ;
 
@@ -162,6 +163,7 @@ int runProgram(const Settings& settings) {
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.
+  vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
   builtins::Runtime runtime;

@@ -494,13 +494,16 @@ bool Machine::dispatch() {
       st.popTo(from);
       allocationFailed_ = false;
       if (lib == 0) {
-        if (fn >= kBuiltinSlots || !builtins_) VM_FAIL();
+        if (!builtins_) VM_FAIL();
         if (!builtins_->call(fn, args_.data(), argc, result_, *this)) VM_FAIL();
       } else {
         if (lib >= libraries_.size()) VM_FAIL();
         if (NativeEntry* entry = libraries_[lib].entry.get()) entry->call(fn, result_, argc, args_.data());
       }
-      if (allocationFailed_) VM_FAIL();
+      if (allocationFailed_) {
+        show(u"Out of Memory !!!");
+        VM_FAIL();
+      }
       pushValue(result_);
       VM_NEXT();
     }

@@ -22,7 +22,6 @@ namespace vm {
 
 class Machine final : public Registers, public MachineAccess {
  public:
-  static constexpr unsigned kBuiltinSlots = 272;
   static constexpr unsigned kArgumentSlots = 256;
 
   // Either pointer may be null: no builtins (every builtin call is a runtime
@@ -38,8 +37,9 @@ class Machine final : public Registers, public MachineAccess {
   // MachineAccess
   bool load(uint32_t address, Value& out) override { return MemoryStack::load(address, out); }
   bool store(uint32_t address, const Value& value) override { return MemoryStack::store(address, value); }
-  // Exhausted memory also marks the builtin call that asked for it as failed, so
-  // the run ends with a runtime error when the builtin returns.
+  // Exhausted memory (the host's or the memory budget's) also marks the builtin
+  // call that asked for it as failed: the run ends with "Out of Memory !!!" and a
+  // runtime error when the builtin returns.
   uint32_t allocate(uint32_t n) override;
   bool free(uint32_t base) override { return MemoryStack::free(base); }
   void requestStop() override { Registers::requestStop(); }

@@ -497,7 +497,7 @@ TEST_F(SUITE(Programs), ExhaustedMemoryInABuiltinEndsTheRun) {
   };
   EXPECT_FALSE(rig.run("LibraryCall 2/0; LibraryCall 1/0; Halt"));
   EXPECT_EQ(rig.stack(), "int 1");
-  EXPECT_EQ(rig.messages.shown, std::vector<std::string>{"runtime error at 1 LibraryCall"});
+  EXPECT_EQ(rig.messages.shown, (std::vector<std::string>{"Out of Memory !!!", "runtime error at 1 LibraryCall"}));
 }
 
 TEST_F(SUITE(Programs), MachineAccessReachesStackSlotsAndCells) {
