@@ -99,8 +99,8 @@ std::vector<FileFilter> dialogFilters(std::u16string_view argument) {
 }
 
 void addFileDialogBuiltins(BuiltinTable& table) {
-  table.set("fileopendlg", fileopendlgBuiltin);
-  table.set("filesavedlg", filesavedlgBuiltin);
+  table.set(Slot::fileopendlg, fileopendlgBuiltin);
+  table.set(Slot::filesavedlg, filesavedlgBuiltin);
 }
 
 }  // namespace builtins::data
