@@ -11,10 +11,10 @@ namespace {
 
 vm::Value zeroOf(uint8_t fieldType, const vm::Value& emptyString) {
   switch (fieldType) {
-    case 0: return vm::Value::ofInt(0);
-    case 1: return vm::Value::ofChar(0);
-    case 2: return vm::Value::ofFloat(0.0);
-    case 3: return emptyString;
+    case tcInt: return vm::Value::ofInt(0);
+    case tcChar: return vm::Value::ofChar(0);
+    case tcFloat: return vm::Value::ofFloat(0.0);
+    case tcString: return emptyString;
     default: return vm::Value();  // unknown field type: the cell keeps int 0
   }
 }
