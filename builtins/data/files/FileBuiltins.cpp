@@ -27,7 +27,7 @@ std::u16string_view pathArg(Call& call, unsigned n) {
 }
 
 FileSystem* filesOf(Call& call) { return call.runtime().files; }
-FileBuiltinState& stateOf(Call& call) { return call.runtime().fileState; }
+FileBuiltinState& stateOf(Call& call) { return call.runtime().state<FileBuiltinState>(); }
 
 // Copy, move, directory and delete builtins: nonzero on success, 0 on failure.
 template <typename Op>

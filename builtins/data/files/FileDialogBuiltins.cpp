@@ -59,7 +59,7 @@ std::u16string answerFromHooks(FileDialogKind kind) {
 
 void showDialog(Call& call, FileDialogKind kind) {
   Runtime& runtime = call.runtime();
-  FileBuiltinState& state = runtime.fileState;
+  FileBuiltinState& state = runtime.state<FileBuiltinState>();
   FileDialogRequest request{kind, dialogFilters(call.argString(0)), kDialogFlags};
   std::u16string chosen;
   if (state.dialogs) {

@@ -48,11 +48,11 @@ void addUnary(BuiltinTable& table, std::index_sequence<I...>) {
 
 void powBuiltin(Call& call) { call.resultFloat(std::pow(call.argFloat(0), call.argFloat(1))); }
 
-void frandBuiltin(Call& call) { call.resultFloat(frandFrom(call.runtime().random.next())); }
+void frandBuiltin(Call& call) { call.resultFloat(frandFrom(call.runtime().state<Random>().next())); }
 
 void randBuiltin(Call& call) {
   const int32_t n = call.argInt(0);
-  call.resultInt(n == 0 ? 0 : randFrom(call.runtime().random.next(), n));
+  call.resultInt(n == 0 ? 0 : randFrom(call.runtime().state<Random>().next(), n));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "applet/ResourceName.h"
 #include "builtins/Runtime.h"
+#include "builtins/data/memory/HookTable.h"
 
 namespace builtins::data {
 
@@ -78,7 +79,7 @@ void sethookBuiltin(Call& call) {
     call.resultInt(0);
     return;
   }
-  call.runtime().hooks[size_t(slot - 1)] = call.argInt(1);
+  call.runtime().state<HookTable>().slots[size_t(slot - 1)] = call.argInt(1);
   call.resultInt(1);
 }
 
