@@ -12,6 +12,7 @@
 #include "builtins/BuiltinTable.h"
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
+#include "builtins/data/files/FileBuiltinState.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
@@ -31,6 +32,7 @@
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
 #include "vm/Machine.h"
+#include "vm/MemoryBudget.h"
 
 extern char** environ;
 
@@ -162,6 +164,7 @@ int runProgram(const Settings& settings) {
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.
+  vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
   builtins::Runtime runtime;
@@ -171,7 +174,7 @@ int runProgram(const Settings& settings) {
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
   // A file dialog brings back the task bar and the input-panel button.
-  if (choice.fullScreen) runtime.fileState.restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
+  if (choice.fullScreen) runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
   std::unique_ptr<vm::Machine> machine;
