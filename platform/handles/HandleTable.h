@@ -8,7 +8,9 @@
 //   | tag | generation | slot number |
 //
 // A removed object's slot comes back with the next generation, so the old value stays
-// invalid; a value with another kind's tag never names an object of this kind. The
+// invalid; a value with another kind's tag never names an object of this kind. A kind
+// without generation bits gives the same value again when its slot comes back, as
+// the device does with file handles. The
 // slot number is never 0 and never all ones, so no value is 0 ("none") or 0xFFFFFFFF
 // (the device's INVALID_HANDLE_VALUE). The lowest free slot is taken first, which keeps
 // the values of a kind with tag 0 small integers.
@@ -42,7 +44,7 @@ struct HandleLayout {
   constexpr uint32_t maxSlots() const { return indexMask() - 1; }  // all ones is never a slot number
   constexpr uint32_t slots() const { return capacity ? capacity : maxSlots(); }
   constexpr bool valid() const {
-    return indexBits >= 2 && generationBits >= 1 && tagShift() <= 32 && capacity <= maxSlots() &&
+    return indexBits >= 2 && tagShift() <= 32 && capacity <= maxSlots() &&
            (tagShift() == 32 ? tag == 0 : tag < (1u << (32 - tagShift())));
   }
 };

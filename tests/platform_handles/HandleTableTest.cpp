@@ -29,6 +29,11 @@ struct UntaggedKind {
   static constexpr HandleLayout layout{12, 20};
 };
 
+// No generations: values come back, as the device's file handles do.
+struct ReusedKind {
+  static constexpr HandleLayout layout{8, 0};
+};
+
 using Small = HandleTable<std::string, SmallKind>;
 using SmallHandle = Small::HandleType;
 
@@ -61,6 +66,19 @@ TEST(HandleTable, StaleValuesFailAfterTheSlotIsReused) {
   EXPECT_FALSE(table.remove(first));
   ASSERT_NE(table.find(second), nullptr);
   EXPECT_EQ(*table.find(second), "second");
+}
+
+TEST(HandleTable, AKindWithoutGenerationsGivesTheSameValueAgain) {
+  HandleTable<int, ReusedKind> table;
+  auto a = table.insert(1);
+  table.insert(2);
+  table.remove(a);
+  EXPECT_EQ(table.find(a), nullptr);
+  auto again = table.insert(3);
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(*table.find(a), 3);
+  // Values above the slot number are still refused.
+  EXPECT_EQ(table.find(decltype(a)::fromValue(a.value() | 0x100)), nullptr);
 }
 
 TEST(HandleTable, GenerationsWrapWithinTheirBits) {
