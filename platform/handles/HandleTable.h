@@ -94,7 +94,8 @@ class HandleTable {
   }
 
   // The object a handle names, or null for a stale value, another kind's value or
-  // one that was never given out.
+  // one that was never given out. The pointer is good until the next insert; keep
+  // objects behind pointers in the table where they must stay put.
   T* find(HandleType handle) {
     Slot* slot = slotOf(handle);
     return slot ? &*slot->object : nullptr;
