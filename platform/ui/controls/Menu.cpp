@@ -8,7 +8,7 @@
 #include "platform/handles/HandleTags.h"
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
-#include "platform/ui/ControlConstants.h"
+#include "platform/ui/MenuConstants.h"
 
 namespace platform::ui::controls {
 
