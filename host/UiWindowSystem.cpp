@@ -29,7 +29,7 @@
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/ListView.h"
-#include "platform/ui/controls/ListViewConstants.h"
+#include "platform/ui/ListViewConstants.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/AsciiCase.h"
-#include "platform/ui/ControlConstants.h"
+#include "platform/ui/EditConstants.h"
 
 namespace platform::ui::controls {
 
