@@ -40,6 +40,9 @@ class FakeDevice : public Device {
     return false;
   }
   void close() override { add("close"); }
+  bool mainWindowOpen() override { return open; }
+  bool timersRunning() override { return timers; }
+  bool open = true, timers = false;
   bool screenshot(const std::string& path) override {
     add("shot " + path);
     return path != "bad";
