@@ -45,7 +45,9 @@ namespace automation = platform::automation;
 // Tells the automation when the applet waits for input and when input arrives.
 class ActivityLink : public interaction::EventObserver {
  public:
-  void waiting(bool on) override { automation::activity().waiting(on); }
+  void waiting(interaction::WaitKind kind) override {
+    automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
+  }
   void inputQueued() override { automation::activity().inputQueued(); }
 };
 
@@ -212,6 +214,10 @@ int runProgram(const Settings& settings) {
   if (thread) thread->start();
 
   int code = ws.runMessageLoop();
+  if (session.appletWaitedInVain()) {
+    std::fprintf(stderr, "vcshell: the applet waits for input and the script has ended\n");
+    code = 3;
+  }
   echo.finish();
   std::fflush(stdout);
   std::fflush(stderr);
