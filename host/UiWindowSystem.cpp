@@ -15,8 +15,7 @@
 #include "host/HostMessages.h"
 #include "host/Startup.h"
 #include "platform/automation/ModalHooks.h"
-#include "platform/display/Display.h"
-#include "platform/display/WindowSystemBridge.h"
+#include "platform/display/DisplayPump.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
@@ -115,34 +114,19 @@ HWND UiWindowSystem::createMainWindow() {
   return main_;
 }
 
-bool UiWindowSystem::pumpOnce(int waitMs) {
-  ui::MSG m;
-  bool any = false;
-  while (ui::PeekMessageW(&m, 0, 0, 0, ui::PM_REMOVE)) {
-    if (m.message == ui::WM_QUIT) {
-      quit_ = true;
-      quitCode_ = int(m.wParam);
-      return false;
-    }
-    ui::TranslateMessage(&m);
-    ui::DispatchMessageW(&m);
-    any = true;
-  }
-  if (display_) {
-    platform::display::WindowSystemInput input;
-    display_->present();
-    display_->pumpInput(input, any ? 0 : waitMs);
-  } else if (!any) {
-    ui::WaitMessage();
-  }
-  return true;
+void UiWindowSystem::setDisplay(platform::display::Display* display) {
+  pump_.reset();
+  if (display) pump_ = std::make_unique<platform::display::DisplayPump>(*display);
 }
 
 int UiWindowSystem::runMessageLoop() {
   hostThread_ = std::this_thread::get_id();
-  while (!quit_ && pumpOnce(5)) {
+  ui::MSG m;
+  while (ui::GetMessageW(&m, 0, 0, 0) > 0) {
+    ui::TranslateMessage(&m);
+    ui::DispatchMessageW(&m);
   }
-  return quitCode_;
+  return int(m.wParam);
 }
 
 bool UiWindowSystem::pickMenu(const std::vector<std::u16string>& path) { return shell::pickMenuBarItem(path); }

@@ -7,6 +7,7 @@
 #include "platform/threads/LastError.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/Rects.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/VirtualKeys.h"
@@ -71,12 +72,38 @@ MSG makeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return m;
 }
 
+// How often a thread that never runs out of messages still takes its pump's input
+// and shows the screen: the display's frame rate.
+constexpr auto kBusyPumpInterval = std::chrono::milliseconds(16);
+
+// Runs the thread's pump without the lock; false when it has none or is in it now.
+bool pumpLocked(ThreadQueue& q, UniqueLock& lock, int timeoutMs) {
+  if (!q.pump || q.pumping) return false;
+  MessagePump* pump = q.pump;
+  q.pumping = true;
+  lock.unlock();
+  pump->pump(timeoutMs);
+  lock.lock();
+  q.pumping = false;
+  q.nextBusyPump = Clock::now() + kBusyPumpInterval;
+  return true;
+}
+
+// Milliseconds until `due`, rounded up; -1 for never.
+int msUntil(Clock::time_point due, Clock::time_point now) {
+  if (due == Clock::time_point::max()) return -1;
+  if (due <= now) return 0;
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+  return ms > 0x7FFFFFFF ? 0x7FFFFFFF : int(ms);
+}
+
 // The core of GetMessageW, PeekMessageW and WaitMessage. With `wait` false it looks
 // once; with `take` false it leaves the message in the queue.
 bool nextMessage(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, bool take, bool wait, bool peekOnly) {
   auto& s = state();
   UniqueLock lock(s.lock);
   auto q = currentQueue();
+  if (wait && q->pump && Clock::now() >= q->nextBusyPump) pumpLocked(*q, lock, 0);
   for (;;) {
     serviceSent(*q, lock);
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
@@ -114,6 +141,7 @@ bool nextMessage(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, bool tak
     }
     if (peekOnly || !wait) return false;
     if (!q->sent.empty()) continue;
+    if (pumpLocked(*q, lock, msUntil(nextDue, now))) continue;
     if (nextDue == Clock::time_point::max())
       q->cv.wait(lock);
     else
@@ -201,6 +229,11 @@ void PostQuitMessage(int exitCode) {
   q->quit = true;
   q->quitCode = exitCode;
   wakeLocked(*q);
+}
+
+void setMessagePump(MessagePump* pump) {
+  std::lock_guard<std::mutex> guard(state().lock);
+  currentQueue()->pump = pump;
 }
 
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter) {

@@ -24,6 +24,13 @@ namespace platform::ui::detail {
 using Clock = std::chrono::steady_clock;
 
 struct ThreadQueue;
+}  // namespace platform::ui::detail
+
+namespace platform::ui {
+class MessagePump;
+}
+
+namespace platform::ui::detail {
 
 struct WindowClass {
   std::u16string name;
@@ -88,6 +95,9 @@ struct ThreadQueue {
   int quitCode = 0;
   HWND focus = 0;
   HWND active = 0;
+  MessagePump* pump = nullptr;  // see MessagePump.h
+  bool pumping = false;         // the thread is inside pump (which may take messages)
+  Clock::time_point nextBusyPump;
 };
 
 struct State {
