@@ -2,6 +2,7 @@
 #include "platform/ui/Messages.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
@@ -23,6 +24,39 @@ using threads::SetLastError;
 namespace {
 
 using UniqueLock = std::unique_lock<std::mutex>;
+
+// How long a thread watches its queue before it goes to sleep. A thread that sends
+// to another and waits for the answer and the thread that answers hand messages back
+// and forth many times in a row (the console takes two sends a line), and falling
+// asleep and being woken each time costs far more than the work itself.
+constexpr auto kWatch = std::chrono::microseconds(50);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Watches the thread's queue without the lock for a moment; true when it was woken
+// meanwhile (and so has something to look at).
+bool watchForWake(ThreadQueue& q, UniqueLock& lock) {
+  static const bool worthIt = std::thread::hardware_concurrency() > 1;  // another core can answer
+  if (!worthIt) return false;
+  uint32_t seen = q.arrivals.load(std::memory_order_relaxed);
+  lock.unlock();
+  auto until = Clock::now() + kWatch;
+  for (unsigned i = 1; q.arrivals.load(std::memory_order_acquire) == seen; ++i) {
+    if (i % 64 == 0 && Clock::now() >= until) break;
+    cpuRelax();
+  }
+  // The waker may still hold the lock for a moment; sleeping on it would undo the gain.
+  for (unsigned i = 0; i < 4096 && !lock.try_lock(); ++i) cpuRelax();
+  if (!lock.owns_lock()) lock.lock();
+  // Under the lock again: a wake-up just after the last look counts too.
+  return q.arrivals.load(std::memory_order_relaxed) != seen;
+}
 
 void handleSent(const std::shared_ptr<SentMessage>& sm, UniqueLock& lock) {
   lock.unlock();
@@ -141,6 +175,7 @@ bool nextMessage(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, bool tak
     }
     if (peekOnly || !wait) return false;
     if (!q->sent.empty()) continue;
+    if (watchForWake(*q, lock)) continue;
     if (pumpLocked(*q, lock, msUntil(nextDue, now))) continue;
     if (nextDue == Clock::time_point::max())
       q->cv.wait(lock);
@@ -197,6 +232,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   wakeLocked(*target);
   while (!sm->done) {
     if (serviceSent(*me, lock)) continue;
+    if (watchForWake(*me, lock)) continue;
     me->cv.wait(lock);
   }
   return sm->result;

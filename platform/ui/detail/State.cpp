@@ -37,6 +37,7 @@ std::shared_ptr<ThreadQueue> queueLocked(DWORD thread) {
 }
 
 void wakeLocked(ThreadQueue& q) {
+  q.arrivals.fetch_add(1, std::memory_order_release);
   q.cv.notify_all();
   if (q.pump) q.pump->wake();
 }

@@ -7,6 +7,7 @@
 // hand-over of sent messages and their answers free of lost wake-ups.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -86,6 +87,9 @@ struct Timer {
 
 struct ThreadQueue {
   DWORD thread = 0;
+  // Counts the wake-ups of the thread; changed only under the lock, read without it
+  // by the thread itself while it watches for work before going to sleep.
+  std::atomic<uint32_t> arrivals{0};
   bool alive = true;
   std::condition_variable cv;
   std::deque<MSG> posted;
