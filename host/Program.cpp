@@ -242,15 +242,12 @@ int runProgram(const Settings& settings) {
   if (thread) thread->start();
 
   int code = ws.runMessageLoop();
-<<<<<<< HEAD
-  if (session.appletWaitedInVain()) {
-    std::fprintf(stderr, "vcshell: the applet waits for input and the script has ended\n");
-    code = 3;
-  }
-=======
   if (!refused.empty()) code = kExitCannotStart;
   else if (code == kExitNormal && runner && runner->failed()) code = kExitRuntimeError;
->>>>>>> cli
+  else if (session.appletWaitedInVain()) {
+    std::fprintf(stderr, "vcshell: the applet waits for input and the script has ended\n");
+    code = kExitWaitsForInput;
+  }
   echo.finish();
   std::fflush(stdout);
   std::fflush(stderr);
