@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "FileHarness.h"
+#include "builtins/data/files/FileBuiltinState.h"
 #include "builtins/data/files/FileDialogs.h"
 #include "platform/automation/Driver.h"
 #include "platform/automation/ModalAnswers.h"
@@ -103,8 +104,8 @@ TEST_F(FileDialogBuiltins, TheHostsDialogsAndFullScreen) {
     std::u16string answer;
   } dialogs;
   int restored = 0;
-  runtime.fileState.dialogs = &dialogs;
-  runtime.fileState.restoreFullScreen = [&] { ++restored; };
+  runtime.state<builtins::data::FileBuiltinState>().dialogs = &dialogs;
+  runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [&] { ++restored; };
 
   dialogs.answer = u"\\temp\\" + std::u16string(300, u'x');
   std::u16string chosen = callString("filesavedlg", {S(u"Text|*.txt")});

@@ -85,7 +85,8 @@ class EditModel {
 
  private:
   bool wraps() const;
-  void changed() { linesValid_ = false; }
+  void changed();
+  void changedFrom(size_t at);
   void wrapInto(size_t start, size_t end, std::vector<Line>& out) const;
   void collapse(size_t at);
 
@@ -100,6 +101,7 @@ class EditModel {
   Measure measure_;
   mutable std::vector<Line> lines_;
   mutable bool linesValid_ = false;
+  size_t linesFrom_ = 0;  // lines_ holds the lines of the text before this break
 };
 
 }  // namespace platform::ui::controls
