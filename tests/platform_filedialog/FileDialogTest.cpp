@@ -199,7 +199,7 @@ class FileDialogTest : public UiTest {
   size_t fileRequests() {
     std::lock_guard<std::mutex> guard(hooks.mutex);
     return size_t(std::count_if(hooks.requests.begin(), hooks.requests.end(), [](const Hooks::Seen& r) {
-      return r.kind == automation::ModalKind::fileOpen || r.kind == automation::ModalKind::fileSave;
+      return r.kind == ui::ModalKind::fileOpen || r.kind == ui::ModalKind::fileSave;
     }));
   }
   // `n` boxes have opened and the last one has gone, which hands the focus back to
