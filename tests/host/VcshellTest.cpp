@@ -135,7 +135,8 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
 
   const StatusCase cases[] = {
       {"ends normally", {console}, "", 0, ""},
-      {"the script closes it", {fixture("waitpen")}, "close\nclose\n", 0, ""},
+      // Once the applet waits: a close before its run has begun would be lost.
+      {"the script closes it", {fixture("waitpen")}, "idle\nclose\nclose\n", 0, ""},
       {"a runtime error ends it", {error}, "", 1,
        "msgbox \"VelmarC Runtime\": There is no builtin in slot 176\nmsgbox -> OK\n"
        "msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\nmsgbox -> OK\n"},
