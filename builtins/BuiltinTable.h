@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "builtins/Call.h"
+#include "builtins/HostMessages.h"
 
 namespace builtins {
 
@@ -33,8 +34,13 @@ class BuiltinTable {
   // Slot number of a name, -1 when none.
   int find(const char* name) const;
 
+  // What the families need done on the host thread (see HostMessages.h).
+  HostHandlers& hostHandlers() { return hostHandlers_; }
+  const HostHandlers& hostHandlers() const { return hostHandlers_; }
+
  private:
   std::array<BuiltinSlot, kSlotCount> slots_;
+  HostHandlers hostHandlers_;
 };
 
 }  // namespace builtins

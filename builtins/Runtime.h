@@ -3,7 +3,6 @@
 // Each builtin family keeps its own state in one member here.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,8 +39,6 @@ struct Runtime {
   data::FileBuiltinState fileState;
   // Source of frand and rand, seeded once from the host's entropy.
   data::Random random;
-  // The hook table of sethook (slots 1 to 4); recorded, read by nothing else.
-  std::array<int32_t, 4> hooks{};
 };
 
 }  // namespace builtins

@@ -8,11 +8,6 @@
 #include "platform/text/Utf8.h"
 
 namespace host {
-namespace {
-constexpr int SW_SHOW = 5;
-constexpr size_t kInputLimit = 1023;  // the dialog reads into 1024 characters
-}  // namespace
-
 void AppletServices::consoleAppend(std::u16string_view text) {
   if (HWND console = app_.console(); console && ws_.isWindow(console)) ws_.editAppend(console, text);
   if (consoleEcho) consoleEcho(text);
@@ -25,20 +20,6 @@ void AppletServices::consoleClear() {
 bool AppletServices::consoleVisible() {
   HWND console = app_.console();
   return console && ws_.isWindowVisible(console);
-}
-
-void AppletServices::sendCommand(uint16_t id) { ws_.sendMessage(app_.mainWindow(), WM_COMMAND, id, 0); }
-
-void AppletServices::showMainWindow() { ws_.showWindow(app_.mainWindow(), SW_SHOW); }
-
-int AppletServices::messageBox(std::u16string_view text, std::u16string_view caption, uint32_t style) {
-  return ws_.messageBox(app_.mainWindow(), text, caption, style);
-}
-
-std::u16string AppletServices::inputLine(std::u16string_view prompt) {
-  std::u16string typed = ws_.inputDialog(app_.mainWindow(), prompt, app_.inputRect());
-  if (typed.size() > kInputLimit) typed.resize(kInputLimit);
-  return typed;
 }
 
 bool AppletServices::raiseOtherWindow(std::u16string_view title) {
@@ -64,8 +45,6 @@ void AppletServices::debugOut(std::u16string_view text) {
 uint32_t AppletServices::setTimer(uint32_t id, uint32_t ms) { return ws_.setTimer(app_.mainWindow(), id, ms); }
 
 int32_t AppletServices::killTimer(uint32_t id) { return ws_.killTimer(app_.mainWindow(), id) ? 1 : 0; }
-
-void AppletServices::waitCursor(bool on) { ws_.sendMessage(app_.mainWindow(), HM_WAIT_CURSOR, on ? 1 : 0, 0); }
 
 void AppletServices::outOfMemory() {
   ws_.messageBox(app_.mainWindow(), u"Program memory is low. Close programs to free memory.", u"Out of Memory", 0);

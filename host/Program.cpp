@@ -164,6 +164,7 @@ int runProgram(const Settings& settings) {
   // Applet mode: the machine and its builtins on the applet thread.
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
+  app.setHostHandlers(&table.hostHandlers());
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();

@@ -19,11 +19,9 @@
 #include "platform/shell/MenuText.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
-#include "platform/ui/controls/InputDialog.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/ListViewConstants.h"
 #include "platform/ui/controls/Menu.h"
@@ -143,15 +141,6 @@ void UiWindowSystem::showWindow(HWND w, int cmd) { ui::ShowWindow(w, cmd); }
 bool UiWindowSystem::destroyWindow(HWND w) { return ui::DestroyWindow(w); }
 int32_t UiWindowSystem::windowId(HWND w) { return w ? ui::GetWindowLongW(w, ui::GWL_ID) : 0; }
 
-HWND UiWindowSystem::windowFromId(int32_t id) {
-  if (id == kMainWindowId && main_ && ui::IsWindow(main_)) return main_;
-  if (HWND child = main_ ? ui::GetDlgItem(main_, id) : 0) return child;
-  HWND last = 0;
-  for (HWND w : ui::topLevelWindows())
-    if (ui::GetWindowLongW(w, ui::GWL_ID) == id) last = w;
-  return last;
-}
-
 void UiWindowSystem::setWindowText(HWND w, std::u16string_view text) {
   std::u16string t(text);
   ui::SetWindowTextW(w, t.c_str());
@@ -172,8 +161,6 @@ RECT UiWindowSystem::windowRect(HWND w) {
 
 void UiWindowSystem::moveWindow(HWND w, int x, int y, int width, int height) { ui::MoveWindow(w, x, y, width, height, 1); }
 HWND UiWindowSystem::getFocus() { return ui::GetFocus(); }
-HWND UiWindowSystem::setFocus(HWND w) { return ui::SetFocus(w); }
-void UiWindowSystem::setWaitCursor(bool on) { ui::SetCursor(on ? ui::LoadCursorW(0, ui::IDC_WAIT) : 0); }
 
 UINT UiWindowSystem::setTimer(HWND w, UINT id, UINT ms) { return UINT(ui::SetTimer(w, id, ms)); }
 bool UiWindowSystem::killTimer(HWND w, UINT id) { return ui::KillTimer(w, id); }
@@ -200,10 +187,6 @@ void UiWindowSystem::fullScreen(HWND w) { platform::shell::SHFullScreen(w, 0x0A)
 int UiWindowSystem::messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) {
   std::u16string t(text), cap(caption);
   return controls::MessageBoxW(owner, t.c_str(), cap.c_str(), style);
-}
-
-std::u16string UiWindowSystem::inputDialog(HWND owner, std::u16string_view prompt, const RECT& place) {
-  return controls::InputDialog(owner, prompt, place);
 }
 
 UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) {

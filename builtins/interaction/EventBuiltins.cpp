@@ -1,18 +1,31 @@
 #include "builtins/interaction/EventBuiltins.h"
 
+#include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace interaction {
 namespace {
 
 using builtins::Call;
 
+namespace ui = platform::ui;
 // Window messages that become event codes.
-constexpr uint32_t WM_PAINT = 0x000F, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
-                   WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200,
-                   WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
-                   WM_HIBERNATE = 0x03FF;
+using ui::WM_CHAR;
+using ui::WM_COMMAND;
+using ui::WM_HIBERNATE;
+using ui::WM_KEYDOWN;
+using ui::WM_KEYUP;
+using ui::WM_LBUTTONDBLCLK;
+using ui::WM_LBUTTONDOWN;
+using ui::WM_LBUTTONUP;
+using ui::WM_MOUSEMOVE;
+using ui::WM_PAINT;
+using ui::WM_TIMER;
 
 uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
 uint16_t high(uint32_t v) { return uint16_t(v >> 16); }
@@ -142,7 +155,13 @@ void sleepms(Call& c) {
 }
 
 void waitcursor(Call& c) {
-  if (auto* h = c.runtime().host) h->waitCursor(c.argInt(0) != 0);
+  if (auto* h = c.runtime().host) ui::SendMessageW(h->mainWindow(), builtins::HM_WAIT_CURSOR, c.argInt(0) != 0, 0);
+}
+
+// The cursor belongs to the host thread (HM_WAIT_CURSOR).
+platform::LRESULT setWaitCursor(platform::WPARAM on, platform::LPARAM) {
+  ui::SetCursor(on ? ui::LoadCursorW(0, ui::IDC_WAIT) : 0);
+  return 0;
 }
 
 }  // namespace
@@ -161,6 +180,7 @@ void addEventBuiltins(builtins::BuiltinTable& table) {
       {"waitcursor", waitcursor},
   };
   for (const auto& b : kBuiltins) table.set(b.name, b.fn);
+  table.hostHandlers().add(builtins::HM_WAIT_CURSOR, setWaitCursor);
 }
 
 }  // namespace interaction

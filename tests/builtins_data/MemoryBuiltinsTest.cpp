@@ -98,9 +98,6 @@ TEST(MemoryBuiltins, RunFactsAndHooks) {
   for (const auto& c : hooks) {
     EXPECT_EQ(h.callInt("sethook", {I(c.slot), I(100 + c.slot)}), c.result) << c.slot;
   }
-  EXPECT_EQ(h.runtime.hooks[0], 101);
-  EXPECT_EQ(h.runtime.hooks[1], 0);
-  EXPECT_EQ(h.runtime.hooks[3], 104);
 
   h.result = I(77);
   h.call("onexit", {I(42)});

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "FakeHost.h"
+#include "platform/ui/Cursor.h"
 
 using namespace testing_host;
 using interaction::EventRecord;
@@ -126,10 +127,14 @@ TEST(EventBuiltins, TimersCursorAndSleep) {
   EXPECT_EQ(h.host.timers[7], 500u);
   EXPECT_EQ(h.callInt("timerkill", {I(7)}), 1);
   EXPECT_EQ(h.callInt("timerkill", {I(7)}), 0);
+  // The wait cursor is the host thread's work: a host message to the main window,
+  // which runs the family's handler.
   h.call("waitcursor", {I(2)});
-  EXPECT_TRUE(h.host.cursor);
+  EXPECT_NE(platform::ui::GetCursor(), 0u);
   h.call("waitcursor", {I(0)});
-  EXPECT_FALSE(h.host.cursor);
+  EXPECT_EQ(platform::ui::GetCursor(), 0u);
+  EXPECT_EQ(h.host.hostMessages, (std::vector<std::pair<uint32_t, uint32_t>>{{builtins::HM_WAIT_CURSOR, 1},
+                                                                             {builtins::HM_WAIT_CURSOR, 0}}));
   h.call("sleepms", {I(30)});
   EXPECT_EQ(h.host.sleeps, std::vector<uint32_t>{30});
 }

@@ -78,8 +78,7 @@ void sethookBuiltin(Call& call) {
     call.resultInt(0);
     return;
   }
-  call.runtime().hooks[size_t(slot - 1)] = call.argInt(1);
-  call.resultInt(1);
+  call.resultInt(1);  // the device keeps the hook; nothing here calls it
 }
 
 void onexitBuiltin(Call& call) { call.machine().setExitFunction(call.argInt(0)); }
