@@ -28,11 +28,6 @@ class AppletServices : public interaction::HostServices {
   void debugOut(std::u16string_view text) override;
   interaction::EventQueue& events() override { return app_.events(); }
   uint32_t mainWindow() override { return app_.mainWindow(); }
-  int32_t windowId(uint32_t window) override { return window ? ws_.windowId(window) : 0; }
-  uint32_t setTimer(uint32_t id, uint32_t ms) override;
-  int32_t killTimer(uint32_t id) override;
-  void outOfMemory() override;
-  void sleep(uint32_t ms) override;
 
  private:
   HostApp& app_;

@@ -133,7 +133,6 @@ LRESULT UiWindowSystem::defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return ui::DefWindowProcW(w, msg, wp, lp);
 }
 bool UiWindowSystem::postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return ui::PostMessageW(w, msg, wp, lp); }
-LRESULT UiWindowSystem::sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return ui::SendMessageW(w, msg, wp, lp); }
 void UiWindowSystem::postQuitMessage(int code) { ui::PostQuitMessage(code); }
 bool UiWindowSystem::isWindow(HWND w) { return w && ui::IsWindow(w); }
 bool UiWindowSystem::isWindowVisible(HWND w) { return w && ui::IsWindowVisible(w) == 1; }
@@ -162,8 +161,6 @@ RECT UiWindowSystem::windowRect(HWND w) {
 void UiWindowSystem::moveWindow(HWND w, int x, int y, int width, int height) { ui::MoveWindow(w, x, y, width, height, 1); }
 HWND UiWindowSystem::getFocus() { return ui::GetFocus(); }
 
-UINT UiWindowSystem::setTimer(HWND w, UINT id, UINT ms) { return UINT(ui::SetTimer(w, id, ms)); }
-bool UiWindowSystem::killTimer(HWND w, UINT id) { return ui::KillTimer(w, id); }
 
 void UiWindowSystem::paint(HWND w) {
   ui::PAINTSTRUCT ps;

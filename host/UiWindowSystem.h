@@ -53,7 +53,6 @@ class UiWindowSystem : public WindowSystem {
   // WindowSystem
   LRESULT defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
   bool postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
-  LRESULT sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
   void postQuitMessage(int code) override;
   int32_t notifyCode(LPARAM lp) override;
   bool isWindow(HWND w) override;
@@ -65,8 +64,6 @@ class UiWindowSystem : public WindowSystem {
   RECT clientRect(HWND w) override;
   void moveWindow(HWND w, int x, int y, int width, int height) override;
   HWND getFocus() override;
-  UINT setTimer(HWND w, UINT id, UINT ms) override;
-  bool killTimer(HWND w, UINT id) override;
   void paint(HWND w) override;
   void clearScreen(HWND main) override;
   int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) override;

@@ -34,7 +34,6 @@ class WindowSystem {
   virtual LRESULT defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) = 0;
   virtual bool postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) = 0;
   // Synchronous: runs on the window's thread and returns its answer.
-  virtual LRESULT sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) = 0;
   virtual void postQuitMessage(int code) = 0;
   // The notification code of a WM_NOTIFY's header at lParam.
   virtual int32_t notifyCode(LPARAM lp) = 0;
@@ -48,8 +47,6 @@ class WindowSystem {
   virtual RECT clientRect(HWND w) = 0;
   virtual void moveWindow(HWND w, int x, int y, int width, int height) = 0;
   virtual HWND getFocus() = 0;
-  virtual UINT setTimer(HWND w, UINT id, UINT ms) = 0;
-  virtual bool killTimer(HWND w, UINT id) = 0;
 
   // Paint: validate the window's update region; `paint` runs in between with the
   // painted rectangle. The host fills and copies its backing bitmap there.

@@ -33,13 +33,6 @@ class HostServices {
 
   virtual EventQueue& events() = 0;
   virtual uint32_t mainWindow() = 0;
-  // GWL_ID of a window, 0 for none.
-  virtual int32_t windowId(uint32_t window) = 0;
-  virtual uint32_t setTimer(uint32_t id, uint32_t milliseconds) = 0;
-  virtual int32_t killTimer(uint32_t id) = 0;
-  // The system is short of memory: notice to the user, quit message on this thread.
-  virtual void outOfMemory() = 0;
-  virtual void sleep(uint32_t milliseconds) = 0;
 };
 
 }  // namespace interaction

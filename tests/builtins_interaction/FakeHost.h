@@ -18,8 +18,7 @@
 
 namespace testing_host {
 
-// Stands for the main window in the records that tests queue.
-constexpr uint32_t kMainWindow = 0x100;
+constexpr int kMainWindowId = 1;
 
 
 struct Box {
@@ -35,7 +34,7 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
   std::vector<Box> boxes;
   std::vector<int> answers;  // answers to the next boxes; IDOK when none left
   std::u16string input, lastPrompt, title, about, otherTitle, debug;
-  bool closeAfter = false, outOfMemoryShown = false;
+  bool closeAfter = false;
   std::vector<std::pair<uint32_t, uint32_t>> hostMessages;  // message, wParam
   const builtins::HostHandlers* handlers = nullptr;
   platform::HWND window = 0;
@@ -47,7 +46,7 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
     wc.lpszClassName = u"FakeHostMain";
     platform::ui::RegisterClassW(&wc);
     window = platform::ui::CreateWindowExW(0, u"FakeHostMain", u"", 0, 0, 0, 240, 320, 0, 0, 0, 0);
-    platform::ui::SetWindowLongW(window, platform::ui::GWL_ID, 1);
+    platform::ui::SetWindowLongW(window, platform::ui::GWL_ID, kMainWindowId);
     self() = this;
     platform::ui::setModalHooks(this);
   }
@@ -90,8 +89,6 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
     return t;
   }
   void closed(int, const platform::ui::ModalAnswer&) override {}
-  std::map<uint32_t, uint32_t> timers;
-  std::vector<uint32_t> sleeps;
   interaction::EventQueue queue;
 
   void consoleAppend(std::u16string_view t) override { console += t; }
@@ -104,17 +101,6 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
   void debugOut(std::u16string_view t) override { debug += t; }
   interaction::EventQueue& events() override { return queue; }
   uint32_t mainWindow() override { return window; }
-  // The main window has id 1; window 0x200 + n is the control with id n.
-  int32_t windowId(uint32_t w) override {
-    return w == window || w == kMainWindow ? 1 : w >= 0x200 ? int32_t(w - 0x200) : 0;
-  }
-  uint32_t setTimer(uint32_t id, uint32_t ms) override {
-    timers[id] = ms;
-    return id;
-  }
-  int32_t killTimer(uint32_t id) override { return timers.erase(id) ? 1 : 0; }
-  void outOfMemory() override { outOfMemoryShown = true; }
-  void sleep(uint32_t ms) override { sleeps.push_back(ms); }
 };
 
 // Memory cells 1 to 8; everything else names nothing.
@@ -152,6 +138,14 @@ class Harness {
     builtins::addStandardBuiltins(table);
     runtime.host = &host;
     host.handlers = &table.hostHandlers();
+  }
+
+  // The main window for id 1, else a control of it with the id, made on first use.
+  platform::HWND window(int id) {
+    if (id == kMainWindowId) return host.window;
+    if (platform::HWND w = platform::ui::GetDlgItem(host.window, id)) return w;
+    return platform::ui::CreateWindowExW(0, u"FakeHostMain", u"", platform::ui::WS_CHILD, 0, 0, 10, 10, host.window,
+                                         platform::HMENU(id), 0, 0);
   }
 
   vm::Value& call(const char* name, std::vector<vm::Value> args = {}) {

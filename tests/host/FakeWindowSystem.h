@@ -57,10 +57,6 @@ class FakeWindowSystem : public WindowSystem {
     note("post " + std::to_string(msg) + " " + std::to_string(wp));
     return true;
   }
-  LRESULT sendMessage(HWND, UINT msg, WPARAM wp, LPARAM) override {
-    note("send " + std::to_string(msg) + " " + std::to_string(wp));
-    return 0;
-  }
   void postQuitMessage(int code) override { note("quit " + std::to_string(code)); }
   int32_t notifyCode(LPARAM) override { return nextNotify; }
   bool isWindow(HWND w) override { return windows.count(w) != 0; }
@@ -83,8 +79,6 @@ class FakeWindowSystem : public WindowSystem {
          std::to_string(width) + "x" + std::to_string(height));
   }
   HWND getFocus() override { return focus; }
-  UINT setTimer(HWND, UINT id, UINT ms) override { return id; }
-  bool killTimer(HWND, UINT) override { return true; }
   void paint(HWND) override { note("paint"); }
   void clearScreen(HWND) override { note("clear"); }
   int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) override {
