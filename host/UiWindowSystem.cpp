@@ -23,7 +23,7 @@
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/ListView.h"
-#include "platform/ui/controls/ListViewConstants.h"
+#include "platform/ui/ListViewConstants.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
 
@@ -289,7 +289,8 @@ int32_t UiWindowSystem::notifyCode(LPARAM lp) {
 
 bool UiWindowSystem::raiseOtherWindow(std::u16string_view className, std::u16string_view title) {
   if (!registry_) return false;
-  long id = registry_->find(className, title);
+  // Found or claimed in one step: of applets claiming one title at once, one keeps it.
+  long id = registry_->claimTitle(className, std::u16string(title));
   return id != 0 && registry_->raise(id);
 }
 
@@ -307,6 +308,6 @@ void UiWindowSystem::startRuntime(std::u16string_view appletPath) {
 
 bool UiWindowSystem::deleteFile(std::u16string_view devicePath) { return files_ && files_->deleteFile(devicePath); }
 
-std::vector<std::u16string> UiWindowSystem::scanApplets() { return host::scanApplets(settings_.root); }
+std::vector<std::u16string> UiWindowSystem::scanApplets() { return files_ ? host::scanApplets(*files_) : std::vector<std::u16string>{}; }
 
 }  // namespace host

@@ -423,4 +423,13 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   return 1;
 }
 
+bool hasTimers(HWND hwnd) {
+  auto& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = hwnd ? findLocked(hwnd) : nullptr;
+  if (!w) return false;
+  std::shared_ptr<ThreadQueue> q = queueLocked(w->thread);
+  return q && std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; });
+}
+
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include "Harness.h"
 
 using namespace testing_data;

@@ -91,10 +91,10 @@ TEST(EditModel, TypingFollowsTheStyles) {
 
 TEST(EditModel, LinesAndCaretMoves) {
   EditModel m(ES_MULTILINE);
-  m.setText(u"ab\r\ncde\nf");
+  m.setText(u"ab\r\ncde\r\nf");
   EXPECT_EQ(m.lineCount(), 3u);
   EXPECT_EQ(m.lineIndex(1), 4);
-  EXPECT_EQ(m.lineIndex(2), 8);
+  EXPECT_EQ(m.lineIndex(2), 9);
   EXPECT_EQ(m.lineIndex(3), -1);
   EXPECT_EQ(m.lineFromChar(5), 1u);
   EXPECT_EQ(m.lineLength(5), 3u);
@@ -218,6 +218,11 @@ TEST_F(EditTest, ConsoleAppendingAndClearing) {
   EXPECT_EQ(windowText(console), u"");
   append(u"again");
   EXPECT_EQ(windowText(console), u"again");
+  // Only "\r\n" breaks a line: a lone "\n" or "\r" stays in its line as written.
+  append(u" a\nb\rc\r\nd");
+  EXPECT_EQ(windowText(console), u"again a\nb\rc\r\nd");
+  EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(console, EM_LINELENGTH, 0, 0), 11);
 }
 
 TEST_F(EditTest, TextBeyondTheDefaultLimitIsNotAdded) {

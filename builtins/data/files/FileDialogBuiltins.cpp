@@ -39,7 +39,7 @@ std::u16string answerFromHooks(FileDialogKind kind) {
 
 void showDialog(Call& call, FileDialogKind kind) {
   Runtime& runtime = call.runtime();
-  FileBuiltinState& state = runtime.fileState;
+  FileBuiltinState& state = runtime.state<FileBuiltinState>();
   FileDialogRequest request{kind, dialogFilters(call.argString(0)), kDialogFlags};
   std::u16string chosen;
   if (state.dialogs) {
@@ -79,8 +79,8 @@ std::vector<FileFilter> dialogFilters(std::u16string_view argument) {
 }
 
 void addFileDialogBuiltins(BuiltinTable& table) {
-  table.set("fileopendlg", fileopendlgBuiltin);
-  table.set("filesavedlg", filesavedlgBuiltin);
+  table.set(Slot::fileopendlg, fileopendlgBuiltin);
+  table.set(Slot::filesavedlg, filesavedlgBuiltin);
 }
 
 }  // namespace builtins::data

@@ -86,15 +86,15 @@ void onexitBuiltin(Call& call) { call.machine().setExitFunction(call.argInt(0));
 }  // namespace
 
 void addMemoryBuiltins(BuiltinTable& table) {
-  table.set("malloc", mallocBuiltin);
-  table.set("free", freeBuiltin);
-  table.set("settype", settypeBuiltin);
-  table.set("typeof", typeofBuiltin);
-  table.set("memcpy", memcpyBuiltin);
-  table.set("apppath", apppathBuiltin);
-  table.set("restempname", restempnameBuiltin);
-  table.set("sethook", sethookBuiltin);
-  table.set("onexit", onexitBuiltin);
+  table.set(Slot::malloc, mallocBuiltin);
+  table.set(Slot::free, freeBuiltin);
+  table.set(Slot::settype, settypeBuiltin);
+  table.set(Slot::typeof, typeofBuiltin);
+  table.set(Slot::memcpy, memcpyBuiltin);
+  table.set(Slot::apppath, apppathBuiltin);
+  table.set(Slot::restempname, restempnameBuiltin);
+  table.set(Slot::sethook, sethookBuiltin);
+  table.set(Slot::onexit, onexitBuiltin);
 }
 
 }  // namespace builtins::data

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/AsciiCase.h"
-#include "platform/ui/ControlConstants.h"
+#include "platform/ui/EditConstants.h"
 
 namespace platform::ui::controls {
 
@@ -71,7 +71,7 @@ const std::vector<EditModel::Line>& EditModel::lines() const {
   size_t start = linesFrom_;
   for (size_t i = start;; ++i) {
     bool crlf = i + 1 < text_.size() && text_[i] == u'\r' && text_[i + 1] == u'\n';
-    if (i >= text_.size() || crlf || text_[i] == u'\n') {
+    if (i >= text_.size() || crlf) {
       wrapInto(start, std::min(i, text_.size()), lines_);
       if (i >= text_.size()) break;
       start = i + (crlf ? 2 : 1);

@@ -1,9 +1,10 @@
 // The text, selection and editing rules of the EDIT control, apart from any window.
 //
-// Line breaks are "\r\n" as on the device; a lone "\n" (which applets also write)
-// ends a line too. A multi-line edit without ES_AUTOHSCROLL also wraps its lines at
-// word boundaries to the width it is given; lines are then the wrapped lines, as the
-// line messages count them. The selection keeps its anchor and its caret end: the
+// Line breaks are "\r\n" as on the device, and only they are: a lone "\n" or "\r"
+// stays a character of its line (an applet's text is shown without any conversion).
+// A multi-line edit without ES_AUTOHSCROLL also wraps its lines at word boundaries
+// to the width it is given; lines are then the wrapped lines, as the line messages
+// count them. The selection keeps its anchor and its caret end: the
 // caret may lie before the anchor.
 #pragma once
 

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/handles/HandleTags.h"
 #include "platform/ui/UiTypes.h"
 
 namespace platform::ui::detail {
@@ -68,6 +69,14 @@ struct Window {
   bool sizeSent = false;
 };
 
+// Window handles: up to 65534 windows at once, 12 bits of generation.
+struct WindowHandleKind {
+  static constexpr handles::HandleLayout layout = handles::taggedLayout(handles::kWindowTag, 16);
+};
+using WindowHandle = handles::Handle<WindowHandleKind>;
+// Windows stay where they are while others come and go: the table holds pointers.
+using WindowTable = handles::HandleTable<std::unique_ptr<Window>, WindowHandleKind>;
+
 struct SentMessage {
   HWND hwnd = 0;
   UINT message = 0;
@@ -106,11 +115,10 @@ struct ThreadQueue {
 
 struct State {
   std::mutex lock;
-  std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+  WindowTable windows;
   std::vector<HWND> topLevel;  // z-order, topmost first
   std::map<std::u16string, std::shared_ptr<WindowClass>> classes;  // by upper-cased name
   std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
-  HWND nextHandle = 0x00010010;
   ATOM nextAtom = 0xC000;
   UINT_PTR nextThreadTimer = 0x7FF0;
   HWND capture = 0;
