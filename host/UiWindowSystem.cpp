@@ -19,6 +19,8 @@
 #include "platform/shell/MenuText.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/EditConstants.h"
+#include "platform/ui/MenuConstants.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
@@ -187,7 +189,6 @@ int UiWindowSystem::messageBox(HWND owner, std::u16string_view text, std::u16str
 }
 
 UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) {
-  constexpr UINT TPM_NONOTIFY = 0x0080;
   HMENU menu = controls::CreatePopupMenu();
   for (size_t i = 0; i < items.size(); ++i) {
     const PopupItem& item = items[i];
@@ -195,7 +196,7 @@ UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items,
     if (!controls::InsertMenuW(menu, UINT(i), flags, item.command, item.text.empty() ? nullptr : item.text.c_str()))
       break;
   }
-  int chosen = controls::TrackPopupMenuEx(menu, ui::TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner, nullptr);
+  int chosen = controls::TrackPopupMenuEx(menu, ui::TPM_RETURNCMD | ui::TPM_NONOTIFY, x, y, owner, nullptr);
   controls::DestroyMenu(menu);
   return chosen > 0 ? UINT(chosen) : 0;
 }
@@ -203,7 +204,8 @@ UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items,
 // --- console ------------------------------------------------------------------------
 
 HWND UiWindowSystem::createConsole(HWND parent, const RECT& r, int32_t id) {
-  constexpr platform::DWORD kStyle = 0x40B009C4;  // child, border, scroll bars, read-only multi-line
+  constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL | ui::ES_READONLY |
+                                     ui::ES_NOHIDESEL | ui::ES_AUTOHSCROLL | ui::ES_AUTOVSCROLL | ui::ES_MULTILINE;
   HWND edit = ui::CreateWindowExW(0, u"EDIT", u"", kStyle, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                                   platform::HMENU(id), kInstance, 0);
   if (edit) ui::SetWindowLongW(edit, ui::GWL_ID, id);
@@ -211,11 +213,10 @@ HWND UiWindowSystem::createConsole(HWND parent, const RECT& r, int32_t id) {
 }
 
 void UiWindowSystem::editAppend(HWND edit, std::u16string_view text) {
-  constexpr UINT EM_SETSEL = 0x00B1, EM_REPLACESEL = 0x00C2;
-  ui::SendMessageW(edit, EM_SETSEL, WPARAM(-1), -1);
+  ui::SendMessageW(edit, ui::EM_SETSEL, WPARAM(-1), -1);
   std::u16string copy(text);
   ui::PointerParam param{std::u16string_view(copy)};
-  ui::SendMessageW(edit, EM_REPLACESEL, 0, param.value());
+  ui::SendMessageW(edit, ui::EM_REPLACESEL, 0, param.value());
 }
 
 void UiWindowSystem::editClear(HWND edit) { ui::SendMessageW(edit, ui::WM_SETTEXT, 0, 0); }
@@ -253,7 +254,7 @@ bool UiWindowSystem::deleteMenu(HMENU menu, UINT position, UINT flags) { return 
 // --- the launcher's list view --------------------------------------------------------
 
 HWND UiWindowSystem::createListView(HWND parent, int32_t id) {
-  constexpr platform::DWORD kStyle = 0x50010003;  // child, visible, tab stop, LVS_LIST
+  constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::LVS_LIST;
   HWND lv = ui::CreateWindowExW(0, ui::WC_LISTVIEWW, u"", kStyle, 0, 0, 0, 0, parent, platform::HMENU(id), kInstance, 0);
   if (lv) ui::SetWindowLongW(lv, ui::GWL_ID, id);
   return lv;
