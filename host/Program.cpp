@@ -193,6 +193,7 @@ int runProgram(const Settings& settings) {
   vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
+  app.setHostHandlers(&table.hostHandlers());
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();
