@@ -334,9 +334,9 @@ TEST_F(Vcshell, LauncherListsEveryAppletAndStartsATappedOneInANewProcess) {
   fs::copy_file(fixture("named"), root_ + "/b.app");
   fs::copy_file(fixture("named"), root_ + "/notes.app.bak");
   std::ofstream(root_ + "/x.app/readme.txt") << "a folder, not an applet";
-  // Rows of the list begin below the task bar: a tap selects a row, a second tap on
-  // it starts its applet. Below the rows there is nothing to start.
-  Outcome r = run("", "tap 10 34\ntap 10 34\ntap 10 50\ntap 10 50\ntap 10 200\ntap 10 200\n");
+  // Rows of the list begin below the task bar: one tap on a row starts its applet.
+  // Below the rows there is nothing to start.
+  Outcome r = run("", "tap 10 34\ntap 10 50\ntap 10 200\n");
   EXPECT_EQ(r.exitCode, 0);
   // The started applets write their device paths to the same output (their line
   // breaks, written separately, may interleave).
