@@ -1,5 +1,7 @@
-// vcshell as a child process: headless runs on fixture applets, driven by scripts,
-// checked on standard output, standard error and the exit code.
+// vcshell as a child process, where one fixture with its expectation lines does not
+// say it all (several runs or processes, files, windows, a table of start-ups):
+// headless runs on fixture applets, driven by scripts, checked on standard output,
+// standard error and the exit code. Single runs are fixtures (tests/fixtures).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,50 +183,6 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
   fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
 }
 
-TEST_F(Vcshell, ConsoleTextGoesToStandardOutputAndTheRunEnds) {
-  Outcome r = run(fixture("console"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "one two\nx\ny \u00fc\u20ac\n");
-  EXPECT_EQ(r.err, "");
-}
-
-TEST_F(Vcshell, ABuiltinReadsArgumentsPastTheCallsCountFromTheSharedArray) {
-  Outcome r = run(fixture("stale"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "abc\nabc\n");
-}
-
-TEST_F(Vcshell, ATapOnTheShownConsoleIsACommandEventWithItsNotification) {
-  // The console lies at 33 in the client area, below the 26-pixel task bar. The
-  // applet's own writes into it make no events; the tap gives it the focus.
-  Outcome r = run(fixture("contap"), "idle\ntap 100 150\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "shown\n8 256\n");
-}
-
-TEST_F(Vcshell, MessageBoxesAndInputAreAnsweredByTheScriptOrByDefault) {
-  // Answers go to the boxes in order; the last two boxes get their first button.
-  Outcome r = run(fixture("boxes"), "answer No\nanswer Cancel\nanswer Cancel\nanswer No\ninput Bob\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "0\n-1\n-1\n0\n1\nBob\n");
-  EXPECT_EQ(r.err,
-            "msgbox \"Question\": Save?\nmsgbox -> No\n"
-            "msgbox \"Three\": Really?\nmsgbox -> Cancel\n"
-            "msgbox \"Plain\": line one\\nline two\nmsgbox -> Cancel\n"
-            "msgbox \"YesNo\": Go on?\nmsgbox -> No\n"
-            "msgbox \"ALERT\": Careful\nmsgbox -> OK\n"
-            "msgbox \"CONFIRM\": Sure?\nmsgbox -> OK\n"
-            "input \"Name?\"\ninput -> Bob\n");
-}
-
-TEST_F(Vcshell, RuntimeErrorIsShownInTheRuntimeBox) {
-  Outcome r = run(fixture("error"));
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "before\n");
-  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": There is no builtin in slot 176\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\n"), std::string::npos) << r.err;
-}
-
 TEST_F(Vcshell, PenEventsCarryClientPositions) {
   // The client area starts below the 26-pixel task bar.
   Outcome r = run(fixture("pen"), "idle\ndown 10 40\nmove 12 42\nmove 13 43\nup 14 44\n");
@@ -234,22 +192,10 @@ TEST_F(Vcshell, PenEventsCarryClientPositions) {
   EXPECT_EQ(r.out, "4 100 100\n5 100 100\n");
 }
 
-TEST_F(Vcshell, FullScreenWindowCoversTheTaskBar) {
-  Outcome r = run(fixture("fullscreen"), "idle\ntap 100 10\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "4 100 10\n5 100 10\n");
-}
-
 TEST_F(Vcshell, WaitKeyTakesTheCharacterWhichIsNotQueued) {
   Outcome r = run(fixture("waitkey"), "idle\ntype a\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "a\n9\n10\n");
-}
-
-TEST_F(Vcshell, TimerTicksAsCode11WithItsId) {
-  Outcome r = run(fixture("timer"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "7\n7\n1\n");
 }
 
 TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
@@ -270,14 +216,6 @@ TEST_F(Vcshell, TwoClosesQuitAnAppletBlockedInWaitPen) {
   Outcome r = run(fixture("waitpen"), "idle\nclose\nclose\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "");
-}
-
-TEST_F(Vcshell, AppExitClosesTheWindow) {
-  // Without appexit closing it, the window would stay open for the whole wait
-  // and the run would hit the 60 s limit.
-  Outcome r = run(fixture("appexit"), "wait 120000\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "a\n");
 }
 
 TEST_F(Vcshell, AppletPathIsTheDevicePath) {
