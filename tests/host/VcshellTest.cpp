@@ -357,6 +357,33 @@ TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   EXPECT_EQ(be32(20), 320u);
 }
 
+TEST_F(Vcshell, InAWindowANonAppletOpensTheLauncherAndARefusedFileAnEmptyWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
+#endif
+  std::ofstream(dir_ + "/cut.app", std::ios::binary) << slurp(fixture("console")).substr(0, 120);
+  struct Case {
+    std::string applet, script;
+    int status;
+    std::string err;
+  } cases[] = {
+      // The launcher's menu has Remove; an applet's window would have no such item.
+      {dir_ + "/missing.app", "menu File>Remove\nmenu File>Exit\n", 0, ""},
+      {dir_ + "/cut.app", "close\n", 2,
+       "vcshell: " + dir_ + "/cut.app: an applet file that cannot be loaded (damaged or cut short)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ + "/script") << c.script;
+    std::string cmd = "timeout 60 xvfb-run -a " + std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" + dir_ +
+                      "/script' '" + c.applet + "' >/dev/null 2>'" + dir_ + "/err' </dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.applet;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.applet;
+    EXPECT_EQ(slurp(dir_ + "/err"), c.err) << c.applet;
+  }
+}
+
 TEST_F(Vcshell, AZoomTooLargeForTheDisplayIsMadeToFitAndSaid) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
 #if defined(__SANITIZE_THREAD__)
