@@ -73,6 +73,7 @@ TEST_F(Vcshell, HelpAndVersion) {
   std::string cmd = std::string(VCSHELL_PATH) + " --help >'" + dir_ + "/out'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/out").find("--script=FILE"), std::string::npos);
+  EXPECT_NE(slurp(dir_ + "/out").find("Exit status:\n  0 "), std::string::npos);
   cmd = std::string(VCSHELL_PATH) + " --bogus 2>'" + dir_ + "/err'";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/err").find("unknown option --bogus"), std::string::npos);
