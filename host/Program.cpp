@@ -12,6 +12,7 @@
 #include "builtins/BuiltinTable.h"
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
+#include "builtins/data/files/FileBuiltinState.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
@@ -33,6 +34,7 @@
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
 #include "vm/Machine.h"
+#include "vm/MemoryBudget.h"
 
 extern char** environ;
 
@@ -42,12 +44,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
-constexpr char kSystemFolder[] = ".velmarc-system";
-
 // Tells the automation when the applet waits for input and when input arrives.
 class ActivityLink : public interaction::EventObserver {
  public:
-  void waiting(bool on) override { automation::activity().waiting(on); }
+  void waiting(interaction::WaitKind kind) override {
+    automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
+  }
   void inputQueued() override { automation::activity().inputQueued(); }
 };
 
@@ -128,7 +130,7 @@ int runProgram(const Settings& settings) {
 
   std::string error;
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
-  InstanceRegistry registry(settings.root + "/" + kSystemFolder);
+  InstanceRegistry registry(settings.root + "/" + platform::fs::kSystemFolderName);
   UiWindowSystem ws(settings, &registry);
   // The automation: modal hooks from the start (the boxes of start-up answer through
   // them too), the script once the windows exist. A script from standard input is
@@ -159,8 +161,10 @@ int runProgram(const Settings& settings) {
   }
   if (choice.launcherMode) {
     // One launcher per device: a running one (or an applet still titled as the
-    // launcher) comes to the front instead.
-    if (long other = registry.find(kMainClass, kInitialTitle); other && registry.raise(other)) return kExitNormal;
+    // launcher) comes to the front instead. Looking and listing this one are one
+    // step, so of launchers started at once one stays.
+    long other = registry.publishUnlessFound(kMainClass, kInitialTitle);
+    if (other && registry.raise(other)) return kExitNormal;
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }
 
@@ -178,7 +182,7 @@ int runProgram(const Settings& settings) {
   ws.setHost(&app);
   HWND main = ws.createMainWindow();
   if (!main) return kExitNormal;
-  // Listed once there is a window to bring forward.
+  // Listed once there is a window to bring forward (a launcher is listed already).
   registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
   session.setMainWindow(main);
   if (choice.fullScreen) app.applyFullScreen();
@@ -187,6 +191,7 @@ int runProgram(const Settings& settings) {
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.
+  vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
   builtins::Runtime runtime;
@@ -196,7 +201,7 @@ int runProgram(const Settings& settings) {
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
   // A file dialog brings back the task bar and the input-panel button.
-  if (choice.fullScreen) runtime.fileState.restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
+  if (choice.fullScreen) runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
   std::unique_ptr<vm::Machine> machine;
@@ -240,6 +245,10 @@ int runProgram(const Settings& settings) {
   int code = ws.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;
   else if (code == kExitNormal && runner && runner->failed()) code = kExitRuntimeError;
+  else if (session.appletWaitedInVain()) {
+    std::fprintf(stderr, "vcshell: the applet waits for input and the script has ended\n");
+    code = kExitWaitsForInput;
+  }
   echo.finish();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -73,6 +73,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     r.error = "VELMARC_SCREEN: expected WxH or WxHxBPP, got \"" + *v + "\"";
   if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && (!parsePositive(*v, s.zoom) || s.zoom > 16))
     r.error = "VELMARC_ZOOM: expected a zoom from 1 to 16, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_MEMORY"); v && !v->empty() && !parsePositive(*v, s.memoryMiB))
+    r.error = "VELMARC_MEMORY: expected a number of MiB, got \"" + *v + "\"";
   if (auto v = env("VELMARC_SERIAL"); v && !v->empty()) {
     // Several mappings are separated by commas.
     size_t start = 0;
@@ -109,6 +111,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
       if (!parseScreen(*v, s)) r.error = "--screen: expected WxH or WxHxBPP, got \"" + *v + "\"";
     } else if (auto v = value("--zoom")) {
       if (!parsePositive(*v, s.zoom) || s.zoom > 16) r.error = "--zoom: expected a zoom from 1 to 16, got \"" + *v + "\"";
+    } else if (auto v = value("--memory")) {
+      if (!parsePositive(*v, s.memoryMiB)) r.error = "--memory: expected a number of MiB, got \"" + *v + "\"";
     } else if (auto v = value("--script")) {
       if (v->empty()) r.error = "--script needs a file (or - for standard input)";
       s.script = *v;
@@ -148,6 +152,7 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
   out.push_back("--screen=" + std::to_string(s.screenWidth) + "x" + std::to_string(s.screenHeight) + "x" +
                 std::to_string(s.screenBpp));
   out.push_back("--zoom=" + std::to_string(s.zoom));
+  out.push_back("--memory=" + std::to_string(s.memoryMiB));
   for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
@@ -171,6 +176,8 @@ Options (environment variable in brackets):
                        available [VELMARC_HEADLESS=1]
   --screen=WxH[xBPP]   screen size and depth (default 240x320x16) [VELMARC_SCREEN]
   --zoom=N             window zoom (default 2) [VELMARC_ZOOM]
+  --memory=MiB         memory budget of the applet's texts and cells
+                       (default 512) [VELMARC_MEMORY]
   --script=FILE        automation script, - for standard input
   --serial=COMn:=DEV   map a device port to a host serial device; repeatable
                        [VELMARC_SERIAL, comma-separated]

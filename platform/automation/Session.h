@@ -44,6 +44,9 @@ class Session {
   void refuseBadScripts(std::function<void(const std::string&)> refuse) { badScript_ = std::move(refuse); }
 
   Driver& driver() { return driver_; }
+  // Headless: the script ended while the applet waited for input that nothing else
+  // could give, and the run was closed for it.
+  bool appletWaitedInVain() const { return driver_.waitedInVain(); }
   ModalAnswers& answers() { return answers_; }
 
   // A script file; nullopt when it cannot be read.

@@ -15,6 +15,17 @@ host::EnvLookup envOf(std::map<std::string, std::string> vars) {
   };
 }
 
+TEST(Settings, MemoryBudgetInMiB) {
+  EXPECT_EQ(parseCommandLine({}, envOf({})).settings.memoryMiB, 512);
+  EXPECT_EQ(parseCommandLine({}, envOf({{"VELMARC_MEMORY", "64"}})).settings.memoryMiB, 64);
+  auto r = parseCommandLine({"--memory=32", "a.app"}, envOf({{"VELMARC_MEMORY", "64"}}));
+  EXPECT_EQ(r.settings.memoryMiB, 32);
+  EXPECT_EQ(parseCommandLine(host::commandLineFor(r.settings, "a.app"), envOf({})).settings.memoryMiB, 32);
+  for (const char* bad : {"--memory=0", "--memory=", "--memory=1G"})
+    EXPECT_NE(parseCommandLine({bad}, envOf({})).error, "") << bad;
+  EXPECT_NE(parseCommandLine({}, envOf({{"VELMARC_MEMORY", "lots"}})).error, "");
+}
+
 }  // namespace
 
 TEST(Settings, DefaultsFollowTheEnvironment) {

@@ -194,13 +194,55 @@ TEST_F(Vcshell, PenEventsCarryClientPositions) {
 }
 
 TEST_F(Vcshell, WaitKeyTakesTheCharacterWhichIsNotQueued) {
+  // The repaint that idle asks for does not end a wait for a key: idle does not
+  // run into its limit ("still busy after 10 s").
   Outcome r = run(fixture("waitkey"), "idle\ntype a\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "a\n9\n10\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Vcshell, EachWaitKeyTakesOneCharacter) {
+  Outcome r = run(fixture("twokeys"), "idle\ntype a\nidle\ntype b\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "a\nb\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// Headless, once the script has ended, an applet blocked in a wait that nothing
+// else can end is closed: exit status 3 and one line. A timer that still runs
+// keeps a wait for events alive until the applet stops it.
+TEST_F(Vcshell, AnAppletWaitingInVainAfterTheScriptEndsWithStatus3) {
+  const struct {
+    const char* fixture;
+    const char* script;
+    const char* out;
+  } cases[] = {
+      {"waitkey", "", ""},
+      {"waitpen", "", ""},
+      {"twokeys", "idle\ntype a\n", "a\n"},
+      {"events", "", "ended with 4\n"},
+      {"ticks", "", "tick\ntick\ntick\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Outcome r = run(fixture(c.fixture), c.script);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "vcshell: the applet waits for input and the script has ended\n");
+  }
+}
+
+TEST_F(Vcshell, AHiddenMenuBarTakesNoCommandsFromTheScript) {
+  Outcome r = run(fixture("hiddenbar"), "idle\nmenu File>About\ntype x\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "script:2: no menu item File>About\n");
 }
 
 TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
-  Outcome r = run(fixture("full"), "idle\ntap 1 30\ntap 2 30\ntap 3 30\ntap 4 30\ntap 5 30\ntype x\n");
+  // Ten pen records, then a character without a key of its own: it comes alone, so
+  // no key-up can follow it into the queue once waitkey has returned.
+  Outcome r = run(fixture("full"), "idle\ntap 1 30\ntap 2 30\ntap 3 30\ntap 4 30\ntap 5 30\ntype #\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "9\n");
 }
