@@ -363,8 +363,9 @@ TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
 }
 
 TEST_F(Vcshell, ClaimTitleRaisesTheRunningAppletWithThatTitleAndEnds) {
-  std::string first = command(fixture("title"), "") + " >'" + dir_ + "/out1' 2>'" + dir_ + "/err1' </dev/null & echo $! >'" +
-                      dir_ + "/pid'";
+  // The script keeps the first one running while it waits for a pen-up.
+  std::string first = command(fixture("title"), "wait 60000\n") + " >'" + dir_ + "/out1' 2>'" + dir_ +
+                      "/err1' </dev/null & echo $! >'" + dir_ + "/pid'";
   ASSERT_EQ(std::system(first.c_str()), 0);
   ASSERT_TRUE(waitForTexts(dir_ + "/out1", {"claimed\n"}));
   EXPECT_EQ(slurp(dir_ + "/err1"), "debugout: claiming\n");
