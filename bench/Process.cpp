@@ -120,7 +120,9 @@ int main() {
     theirs.insert(theirs.end(), c.lua.begin(), c.lua.end());
     Sample best, bestLua;
     for (int i = 0; i < c.runs; ++i) {
-      keepBest(best, runOnce(ours));
+      Sample s = runOnce(ours);
+      if (s.exitMs < 0) break;  // stopped at the limit or failed: once is enough
+      keepBest(best, std::move(s));
       keepBest(bestLua, runOnce(theirs));
     }
     double ratio = best.exitMs >= 0 && bestLua.exitMs > 0 ? best.exitMs / bestLua.exitMs : -1;

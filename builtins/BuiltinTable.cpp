@@ -7,7 +7,7 @@
 namespace builtins {
 
 BuiltinTable::BuiltinTable() {
-#define VELMARC_SLOT_INIT(n, name, args) slots_[n] = BuiltinSlot{name, args, nullptr};
+#define VELMARC_SLOT_INIT(n, name, args, ...) slots_[n] = BuiltinSlot{name, args, nullptr};
   VELMARC_BUILTIN_SLOTS(VELMARC_SLOT_INIT)
 #undef VELMARC_SLOT_INIT
 }

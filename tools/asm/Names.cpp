@@ -17,7 +17,7 @@ struct SlotEntry {
 };
 
 constexpr SlotEntry kSlots[] = {
-#define VELMARC_TOOLS_SLOT(slot, name, argCount) {slot, name, argCount},
+#define VELMARC_TOOLS_SLOT(slot, name, argCount, ...) {slot, name, argCount},
     VELMARC_BUILTIN_SLOTS(VELMARC_TOOLS_SLOT)
 #undef VELMARC_TOOLS_SLOT
 };
