@@ -121,9 +121,10 @@ int main() {
     Sample best, bestLua;
     for (int i = 0; i < c.runs; ++i) {
       Sample s = runOnce(ours);
-      if (s.exitMs < 0) break;  // stopped at the limit or failed: once is enough
+      const bool finished = s.exitMs >= 0;
       keepBest(best, std::move(s));
       keepBest(bestLua, runOnce(theirs));
+      if (!finished) break;  // stopped at the limit or failed: once is enough
     }
     double ratio = best.exitMs >= 0 && bestLua.exitMs > 0 ? best.exitMs / bestLua.exitMs : -1;
     std::printf("%-11s %11s %9s %7s %7.1f   %13s %11ld %11ld%s\n", c.name, fixed(best.exitMs, 1).c_str(),
