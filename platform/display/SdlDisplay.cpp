@@ -114,8 +114,21 @@ void SdlDisplay::present() {
   needsRender_ = false;
 }
 
+void SdlDisplay::wake() {
+  // SDL's event queue may be filled from any thread; the event itself means nothing.
+  // One is enough until the next pump, and a flood of them would crowd out input.
+  if (wakePending_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
 void SdlDisplay::pumpInput(InputSink& sink, int timeoutMs) {
-  if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
+  wakePending_ = false;
+  if (timeoutMs < 0)
+    SDL_WaitEvent(nullptr);
+  else if (timeoutMs > 0)
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
   SDL_Event e;
   std::vector<InputEvent> events;
   while (SDL_PollEvent(&e)) {

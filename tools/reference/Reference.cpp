@@ -46,9 +46,11 @@ constexpr OpcodeNote kNotes[] = {
 
 constexpr SlotRow kSlots[] = {
 #define VELMARC_REF_SLOT(slot, name, argCount, arguments, result, meaning) \
-  {slot, name, argCount, arguments, result, meaning},
-    VELMARC_BUILTIN_SLOTS(VELMARC_REF_SLOT)
+  {slot, #name, argCount, arguments, result, meaning},
+#define VELMARC_REF_EMPTY(slot, argCount, arguments, result, meaning) {slot, "", argCount, "", "", ""},
+    VELMARC_BUILTIN_SLOTS(VELMARC_REF_SLOT, VELMARC_REF_EMPTY)
 #undef VELMARC_REF_SLOT
+#undef VELMARC_REF_EMPTY
 };
 
 constexpr bool notesMatchOpcodes() {
