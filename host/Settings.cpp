@@ -123,7 +123,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     }
     if (!r.error.empty()) return r;
   }
+  const bool afterDashes = i > 0 && args[i - 1] == "--";
   for (; i < args.size(); ++i) {
+    // `vcshell a.app --headless` is a mistake far more often than a path with such a
+    // word; "--" before the path keeps every word.
+    if (!afterDashes && !s.appletPath.empty() && args[i].rfind("--", 0) == 0) {
+      r.error = "option " + args[i] + " after the applet path " + s.appletPath +
+                ": options go first (or put -- before a path with such words)";
+      return r;
+    }
     if (!s.appletPath.empty()) s.appletPath += ' ';
     s.appletPath += args[i];
   }
@@ -158,7 +166,8 @@ Runs a VelmarC applet (.app file, format 3000) on an emulated handheld device.
 Without an applet, shows the launcher: a list of every applet on the device.
 Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell.
 Options come first; the words after them form the applet path, joined with
-single spaces, so an unquoted path with spaces works.
+single spaces, so an unquoted path with spaces works (after --, every word
+is part of the path).
 
 Options (environment variable in brackets):
   --root=DIR           device root folder [VELMARC_ROOT]
@@ -180,9 +189,10 @@ an applet elsewhere is seen through the \Storage Card mount of its folder.
 
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
-error, the input dialog 'input "PROMPT"'. When the applet has ended and the
-script is exhausted, vcshell closes its window and exits. The script has one
-command a line (# starts a comment; coordinates are screen pixels):
+error, the input dialog 'input "PROMPT"' and 'input -> TEXT'. When the applet
+has ended and the script is exhausted, vcshell closes its window and exits.
+The script has one command a line (# starts a comment; coordinates are
+screen pixels):
   tap X Y | down X Y | move X Y | up X Y     pen events
   key NAME | type TEXT                       keys (Enter, Tab, Escape, Back,
                                              Left, Right, Up, Down, F1..F12,
@@ -191,6 +201,17 @@ command a line (# starts a comment; coordinates are screen pixels):
   menu PATH                                  pick a menu item, e.g. File>Console
   wait MS | idle                             let time pass / wait for the applet
   screenshot FILE | close
+
+Exit status:
+  0  the program ended normally, or its user (or the script) closed it
+  1  a runtime error (or an internal failure) ended the applet
+  2  the run could not start: a bad option, an unusable --root or --script,
+     a script line that is no command, a file the loader refuses, or (headless
+     without a script, where nothing could use the launcher) an applet path
+     that is missing or names a folder or a file of another kind; one line
+     'vcshell: ...' on standard error names the file and the reason
+  3  headless: the script has ended while the applet waits for input that
+     nothing can give
 )";
 }
 

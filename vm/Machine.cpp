@@ -120,7 +120,10 @@ bool Machine::loop() {
   return dispatch();
 }
 
-bool Machine::dispatch() {
+// Aligned to a cache line so that the handlers sit at the same offsets in every
+// program that links the machine: the loop's speed otherwise moves by a tenth with
+// where the linker happens to put it.
+__attribute__((aligned(64))) bool Machine::dispatch() {
   const Step* const code = steps_.data();
   const uint32_t count = count_;
   Stack<Value>& st = stack_;

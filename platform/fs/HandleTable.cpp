@@ -6,10 +6,6 @@ namespace platform::fs {
 
 namespace {
 
-// Far below what a 32-bit handle can hold and above anything an applet opens; a
-// runaway loop of opens fails instead of eating host descriptors.
-constexpr size_t kMaxHandles = 4096;
-
 bool denies(DWORD access, DWORD share) {
   return ((access & GENERIC_READ) && !(share & FILE_SHARE_READ)) ||
          ((access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE));
@@ -18,11 +14,11 @@ bool denies(DWORD access, DWORD share) {
 }  // namespace
 
 bool HandleTable::conflictsLocked(const ObjectIdentity& identity, DWORD access, DWORD share) const {
-  for (const auto& o : slots_) {
-    if (!o || !(o->identity() == identity)) continue;
-    if (denies(o->access(), share) || denies(access, o->share())) return true;
-  }
-  return false;
+  bool conflict = false;
+  objects_.forEach([&](FileHandle, const std::shared_ptr<OpenObject>& o) {
+    if (o->identity() == identity && (denies(o->access(), share) || denies(access, o->share()))) conflict = true;
+  });
+  return conflict;
 }
 
 bool HandleTable::conflicts(const ObjectIdentity& identity, DWORD access, DWORD share) const {
@@ -36,48 +32,39 @@ HANDLE HandleTable::insert(std::unique_ptr<OpenObject> object) {
     setLastError(ERROR_SHARING_VIOLATION);
     return 0;
   }
-  size_t i = 0;
-  while (i < slots_.size() && slots_[i]) ++i;
-  if (i == slots_.size()) {
-    if (slots_.size() >= kMaxHandles) {
-      setLastError(ERROR_TOO_MANY_OPEN_FILES);
-      return 0;
-    }
-    slots_.emplace_back();
-  }
-  slots_[i] = std::move(object);
-  return HANDLE(i + 1);
+  FileHandle handle = objects_.insert(std::move(object));
+  if (!handle) setLastError(ERROR_TOO_MANY_OPEN_FILES);
+  return handle.value();
 }
 
 std::shared_ptr<OpenObject> HandleTable::get(HANDLE handle) const {
   std::lock_guard lock(mutex_);
-  if (handle == 0 || handle > slots_.size() || !slots_[handle - 1]) {
+  const std::shared_ptr<OpenObject>* object = objects_.find(FileHandle::fromValue(handle));
+  if (!object) {
     setLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return slots_[handle - 1];
+  return *object;
 }
 
 BOOL HandleTable::close(HANDLE handle) {
-  std::shared_ptr<OpenObject> closing;
+  std::optional<std::shared_ptr<OpenObject>> closing;
   {
     std::lock_guard lock(mutex_);
-    if (handle == 0 || handle > slots_.size() || !slots_[handle - 1]) {
-      setLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
-    closing = std::move(slots_[handle - 1]);
-    while (!slots_.empty() && !slots_.back()) slots_.pop_back();
+    closing = objects_.remove(FileHandle::fromValue(handle));
   }
-  return 1;  // the host object closes when its last user lets go
+  if (!closing) {
+    setLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return 1;  // the host object closes when its last user lets go, outside the lock
 }
 
 bool HandleTable::isOpen(const ObjectIdentity& identity) const {
   std::lock_guard lock(mutex_);
-  for (const auto& o : slots_) {
-    if (o && o->identity() == identity) return true;
-  }
-  return false;
+  bool open = false;
+  objects_.forEach([&](FileHandle, const std::shared_ptr<OpenObject>& o) { open = open || o->identity() == identity; });
+  return open;
 }
 
 }  // namespace platform::fs

@@ -1,16 +1,25 @@
 // The table of open files and ports. Handles are small integers (1, 2, ...; the
-// lowest free one is reused, as device handles are), never host descriptors,
-// never 0 and never -1, so a stale or made-up value fails cleanly. Sharing modes
-// are checked here, among everything open in this runtime. Thread-safe.
+// lowest free one is reused, as device handles are, so applets may see a closed
+// value again), never host descriptors, never 0 and never -1, so a made-up value or
+// one of another kind fails cleanly. Sharing modes are checked here, among everything
+// open in this runtime. Thread-safe.
 #pragma once
 
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "platform/fs/OpenObject.h"
+#include "platform/handles/HandleTable.h"
 
 namespace platform::fs {
+
+// No generations: the values are the device's small integers. At most 4096 open, far
+// above anything an applet opens, so a runaway loop of opens fails instead of eating
+// host descriptors.
+struct FileHandleKind {
+  static constexpr handles::HandleLayout layout{13, 0, 0, 4096};
+};
+using FileHandle = handles::Handle<FileHandleKind>;
 
 class HandleTable {
  public:
@@ -31,7 +40,7 @@ class HandleTable {
   bool conflictsLocked(const ObjectIdentity& identity, DWORD access, DWORD share) const;
 
   mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<OpenObject>> slots_;  // handle h lives at h - 1
+  handles::HandleTable<std::shared_ptr<OpenObject>, FileHandleKind> objects_;
 };
 
 }  // namespace platform::fs

@@ -2,7 +2,8 @@
 
 #include <mutex>
 #include <typeindex>
-#include <unordered_map>
+
+#include "platform/handles/HandleTags.h"
 
 namespace platform::ui {
 
@@ -15,10 +16,15 @@ struct Entry {
   bool writable;
 };
 
+// Up to 4094 parameters registered at once (sends nest only so deep, one per thread).
+struct ParamKind {
+  static constexpr handles::HandleLayout layout = handles::taggedLayout(handles::kMessageParamTag, 12);
+};
+using ParamToken = handles::Handle<ParamKind>;
+
 struct ParamTable {
   std::mutex mutex;
-  std::unordered_map<uint32_t, Entry> entries;
-  uint32_t next = 0x7E000000;  // far from small numbers that applets pass as plain ints
+  handles::HandleTable<Entry, ParamKind> entries;
 };
 
 ParamTable& table() {
@@ -33,29 +39,24 @@ namespace detail {
 uint32_t registerParam(const void* p, const std::type_info& type, size_t count, bool writable) {
   auto& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
-  uint32_t token;
-  do {
-    token = t.next++;
-    if (t.next == 0) t.next = 0x7E000000;
-  } while (token == 0 || t.entries.count(token));
-  t.entries.emplace(token, Entry{const_cast<void*>(p), std::type_index(type), count, writable});
-  return token;
+  // When the table is full the token is 0, which the receiver takes for a null pointer.
+  return t.entries.insert(Entry{const_cast<void*>(p), std::type_index(type), count, writable}).value();
 }
 
 void releaseParam(uint32_t token) {
   auto& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
-  t.entries.erase(token);
+  t.entries.remove(ParamToken::fromValue(token));
 }
 
 void* lookupParam(uint32_t token, const std::type_info& type, bool writable, size_t* count) {
   auto& t = table();
   std::lock_guard<std::mutex> guard(t.mutex);
-  auto it = t.entries.find(token);
-  if (it == t.entries.end() || it->second.type != std::type_index(type)) return nullptr;
-  if (writable && !it->second.writable) return nullptr;
-  if (count) *count = it->second.count;
-  return it->second.pointer;
+  const Entry* entry = t.entries.find(ParamToken::fromValue(token));
+  if (!entry || entry->type != std::type_index(type)) return nullptr;
+  if (writable && !entry->writable) return nullptr;
+  if (count) *count = entry->count;
+  return entry->pointer;
 }
 
 }  // namespace detail

@@ -130,10 +130,13 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* clsName, const char16_t* win
       SetLastError(ERROR_TLW_WITH_WSCHILD);
       return 0;
     }
-    auto w = std::make_unique<Window>();
-    do {
-      hwnd = s.nextHandle++;
-    } while (hwnd == 0 || s.windows.count(hwnd));
+    auto owned = std::make_unique<Window>();
+    Window* w = owned.get();
+    hwnd = s.windows.insert(std::move(owned)).value();
+    if (!hwnd) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return 0;
+    }
     w->handle = hwnd;
     w->cls = it->second;
     ++w->cls->windows;
@@ -172,7 +175,6 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* clsName, const char16_t* win
         while (pos != s.topLevel.end() && findLocked(*pos) && (findLocked(*pos)->exStyle & WS_EX_TOPMOST)) ++pos;
       s.topLevel.insert(pos, hwnd);
     }
-    s.windows.emplace(hwnd, std::move(w));
     ++s.layoutSerial;
     cs = CREATESTRUCTW{createParam, instance, menuOrId, parent, height, width, y, x, LONG(style), nullptr, nullptr, exStyle};
   }

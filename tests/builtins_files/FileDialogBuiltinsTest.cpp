@@ -38,6 +38,8 @@ class NoScreen : public automation::Device {
   void flush() override {}
   bool pickMenu(const std::vector<std::u16string>&) override { return false; }
   void close() override {}
+  bool mainWindowOpen() override { return true; }
+  bool timersRunning() override { return false; }
   bool screenshot(const std::string&) override { return false; }
   platform::HWND findWindow(std::u16string_view, std::u16string_view) override { return 0; }
   platform::COLORREF pixel(int, int) override { return 0xFFFFFFFF; }

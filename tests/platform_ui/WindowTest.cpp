@@ -236,6 +236,25 @@ TEST_F(UiTest, StaleAndMadeUpHandlesFailCleanly) {
   }
 }
 
+TEST_F(UiTest, AWindowInAFreedSlotHasANewHandle) {
+  // Windows come and go many times over; a handle kept from before never names the
+  // window that took its place.
+  HWND first = top(0);
+  std::vector<HWND> earlier{first};
+  DestroyWindow(first);
+  for (int i = 0; i < 20; ++i) {
+    HWND w = top(0);
+    ASSERT_NE(w, 0u);
+    for (HWND old : earlier) EXPECT_NE(w, old);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(GetWindowLongW(first, GWL_STYLE), 0);
+    earlier.push_back(w);
+    DestroyWindow(w);
+  }
+  // Other kinds' values (a graphics object, a message parameter, a file) are no windows.
+  for (HWND other : {HWND(0x20000001), HWND(0x70000001), HWND(1)}) EXPECT_FALSE(IsWindow(other)) << other;
+}
+
 TEST_F(UiTest, WindowLongs) {
   HWND main = top(WS_VISIBLE | WS_BORDER);
   EXPECT_EQ(SetWindowLongW(main, GWL_ID, 1), 0);

@@ -10,7 +10,7 @@
 // any of them.
 #pragma once
 
-#include "platform/ui/controls/ListViewConstants.h"
+#include "platform/ui/ListViewConstants.h"
 
 namespace platform::ui::controls {
 

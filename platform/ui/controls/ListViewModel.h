@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/controls/ListViewConstants.h"
+#include "platform/ui/ListViewConstants.h"
 
 namespace platform::ui::controls {
 

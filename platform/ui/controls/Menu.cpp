@@ -1,13 +1,14 @@
 #include "platform/ui/controls/Menu.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "platform/handles/HandleTags.h"
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
-#include "platform/ui/ControlConstants.h"
+#include "platform/ui/MenuConstants.h"
 
 namespace platform::ui::controls {
 
@@ -18,10 +19,15 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
+// Up to 65534 menus at once, 12 bits of generation.
+struct MenuHandleKind {
+  static constexpr handles::HandleLayout layout = handles::taggedLayout(handles::kMenuTag, 16);
+};
+using MenuHandle = handles::Handle<MenuHandleKind>;
+
 struct MenuTable {
   std::mutex mutex;
-  std::map<HMENU, std::unique_ptr<Menu>> menus;
-  HMENU next = 0x00200010;
+  handles::HandleTable<std::unique_ptr<Menu>, MenuHandleKind> menus;
 };
 
 MenuTable& table() {
@@ -32,12 +38,12 @@ MenuTable& table() {
 using Lock = std::lock_guard<std::mutex>;
 
 Menu* findLocked(HMENU h) {
-  auto it = table().menus.find(h);
-  if (it == table().menus.end()) {
+  std::unique_ptr<Menu>* m = table().menus.find(MenuHandle::fromValue(h));
+  if (!m) {
     threads::SetLastError(ERROR_INVALID_MENU_HANDLE);
     return nullptr;
   }
-  return it->second.get();
+  return m->get();
 }
 
 // The item that `position` names, by position or by command (in submenus too).
@@ -62,24 +68,18 @@ Found findItemLocked(HMENU h, UINT position, bool byPosition, int depth = 0) {
 }
 
 HMENU createLocked(bool popup) {
-  auto& t = table();
-  HMENU h;
-  do {
-    h = t.next++;
-  } while (h == 0 || t.menus.count(h));
   auto m = std::make_unique<Menu>();
   m->popup = popup;
-  t.menus[h] = std::move(m);
+  HMENU h = table().menus.insert(std::move(m)).value();
+  if (!h) threads::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return h;
 }
 
 void destroyLocked(HMENU h, int depth = 0) {
-  auto& t = table();
-  auto it = t.menus.find(h);
-  if (it == t.menus.end() || depth > 16) return;
-  std::unique_ptr<Menu> m = std::move(it->second);
-  t.menus.erase(it);
-  for (const MenuItem& item : m->items)
+  if (depth > 16) return;
+  std::optional<std::unique_ptr<Menu>> m = table().menus.remove(MenuHandle::fromValue(h));
+  if (!m) return;
+  for (const MenuItem& item : (*m)->items)
     if (item.submenu) destroyLocked(item.submenu, depth + 1);
 }
 
@@ -106,7 +106,7 @@ BOOL DestroyMenu(HMENU menu) {
 
 BOOL IsMenu(HMENU menu) {
   Lock guard(table().mutex);
-  return table().menus.count(menu) ? 1 : 0;
+  return table().menus.contains(MenuHandle::fromValue(menu)) ? 1 : 0;
 }
 
 BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT idOrSubmenu, const char16_t* text) {

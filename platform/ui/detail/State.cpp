@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/threads/Thread.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Rects.h"
 #include "platform/ui/WindowProcs.h"
@@ -25,8 +26,8 @@ DWORD tickNow() {
 
 Window* findLocked(HWND hwnd) {
   auto& s = state();
-  auto it = s.windows.find(hwnd);
-  return it == s.windows.end() ? nullptr : it->second.get();
+  std::unique_ptr<Window>* w = s.windows.find(WindowHandle::fromValue(hwnd));
+  return w ? w->get() : nullptr;
 }
 
 std::shared_ptr<ThreadQueue> queueLocked(DWORD thread) {
@@ -35,7 +36,11 @@ std::shared_ptr<ThreadQueue> queueLocked(DWORD thread) {
   return it == s.queues.end() ? nullptr : it->second;
 }
 
-void wakeLocked(ThreadQueue& q) { q.cv.notify_all(); }
+void wakeLocked(ThreadQueue& q) {
+  q.arrivals.fetch_add(1, std::memory_order_release);
+  q.cv.notify_all();
+  if (q.pump) q.pump->wake();
+}
 
 void removeWindowLocked(HWND hwnd);
 
@@ -55,8 +60,9 @@ void threadEnded(const std::shared_ptr<ThreadQueue>& q) {
   }
   q->sent.clear();
   std::vector<HWND> owned;
-  for (auto& [h, w] : s.windows)
-    if (w->thread == q->thread) owned.push_back(h);
+  s.windows.forEach([&](WindowHandle h, const std::unique_ptr<Window>& w) {
+    if (w->thread == q->thread) owned.push_back(h.value());
+  });
   for (HWND h : owned) removeWindowLocked(h);
   s.queues.erase(q->thread);
 }
@@ -160,15 +166,15 @@ void invalidateLocked(Window& w, const RECT* clientRect, bool erase) {
 
 void exposeScreenRectLocked(const RECT& screen, HWND except) {
   if (IsRectEmpty(screen)) return;
-  for (auto& [h, w] : state().windows) {
-    if (except && isDescendantLocked(except, h)) continue;
-    if (!isVisibleLocked(*w)) continue;
+  state().windows.forEach([&](WindowHandle h, const std::unique_ptr<Window>& w) {
+    if (except && isDescendantLocked(except, h.value())) return;
+    if (!isVisibleLocked(*w)) return;
     RECT c = clientRectScreenLocked(*w);
     RECT i = intersectRect(c, screen);
-    if (IsRectEmpty(i)) continue;
+    if (IsRectEmpty(i)) return;
     RECT local = offsetRect(i, -c.left, -c.top);
     invalidateLocked(*w, &local, true);
-  }
+  });
 }
 
 // Takes a window and its children out of every table. Pending sends to them are
@@ -201,10 +207,11 @@ void removeWindowLocked(HWND hwnd) {
       }
     }
   }
-  for (auto& [h, other] : s.windows)
+  s.windows.forEach([&](WindowHandle, const std::unique_ptr<Window>& other) {
     if (other->owner == hwnd) other->owner = 0;
+  });
   if (w->cls) --w->cls->windows;
-  s.windows.erase(hwnd);
+  s.windows.remove(WindowHandle::fromValue(hwnd));
   ++s.layoutSerial;
 }
 

@@ -7,6 +7,7 @@
 // hand-over of sent messages and their answers free of lost wake-ups.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/handles/HandleTags.h"
 #include "platform/ui/UiTypes.h"
 
 namespace platform::ui::detail {
@@ -24,6 +26,13 @@ namespace platform::ui::detail {
 using Clock = std::chrono::steady_clock;
 
 struct ThreadQueue;
+}  // namespace platform::ui::detail
+
+namespace platform::ui {
+class MessagePump;
+}
+
+namespace platform::ui::detail {
 
 struct WindowClass {
   std::u16string name;
@@ -60,6 +69,14 @@ struct Window {
   bool sizeSent = false;
 };
 
+// Window handles: up to 65534 windows at once, 12 bits of generation.
+struct WindowHandleKind {
+  static constexpr handles::HandleLayout layout = handles::taggedLayout(handles::kWindowTag, 16);
+};
+using WindowHandle = handles::Handle<WindowHandleKind>;
+// Windows stay where they are while others come and go: the table holds pointers.
+using WindowTable = handles::HandleTable<std::unique_ptr<Window>, WindowHandleKind>;
+
 struct SentMessage {
   HWND hwnd = 0;
   UINT message = 0;
@@ -79,6 +96,9 @@ struct Timer {
 
 struct ThreadQueue {
   DWORD thread = 0;
+  // Counts the wake-ups of the thread; changed only under the lock, read without it
+  // by the thread itself while it watches for work before going to sleep.
+  std::atomic<uint32_t> arrivals{0};
   bool alive = true;
   std::condition_variable cv;
   std::deque<MSG> posted;
@@ -88,15 +108,17 @@ struct ThreadQueue {
   int quitCode = 0;
   HWND focus = 0;
   HWND active = 0;
+  MessagePump* pump = nullptr;  // see MessagePump.h
+  bool pumping = false;         // the thread is inside pump (which may take messages)
+  Clock::time_point nextBusyPump;
 };
 
 struct State {
   std::mutex lock;
-  std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+  WindowTable windows;
   std::vector<HWND> topLevel;  // z-order, topmost first
   std::map<std::u16string, std::shared_ptr<WindowClass>> classes;  // by upper-cased name
   std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
-  HWND nextHandle = 0x00010010;
   ATOM nextAtom = 0xC000;
   UINT_PTR nextThreadTimer = 0x7FF0;
   HWND capture = 0;

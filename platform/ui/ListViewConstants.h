@@ -1,6 +1,6 @@
-// The list view's side of the device interface: the messages, styles, states and
-// notification codes beyond the common ones in ControlConstants.h, and the records
-// that LVM_ messages and WM_NOTIFY carry, laid out field by field as on the device.
+// The list view's side of the device interface (the launcher's list): the messages,
+// styles, states and notification codes, and the records that LVM_ messages and
+// WM_NOTIFY carry, laid out field by field as on the device.
 //
 // Pointers inside these records are 32-bit message-parameter tokens (see
 // MessageParams.h), exactly as wide as the device's pointers, so the records keep the
@@ -20,13 +20,18 @@
 #pragma once
 
 #include "platform/DeviceTypes.h"
-#include "platform/ui/ControlConstants.h"
 
 namespace platform::ui {
 
 inline constexpr const char16_t* WC_LISTVIEWW = u"SysListView32";
 
 // Styles.
+inline constexpr DWORD LVS_ICON = 0x0000;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SMALLICON = 0x0002;
+inline constexpr DWORD LVS_LIST = 0x0003;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
 inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_SORTDESCENDING = 0x0020;
@@ -39,6 +44,18 @@ inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 
 // Messages.
+inline constexpr UINT LVM_FIRST = 0x1000;
+inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+inline constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
+inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
+inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
+inline constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
+inline constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
+inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
+inline constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
+inline constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
+inline constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;
+inline constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
 inline constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 inline constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
 inline constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
@@ -51,17 +68,23 @@ inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 inline constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
 
 // Item record fields (LVITEMW.mask).
+inline constexpr UINT LVIF_TEXT = 0x0001;
+inline constexpr UINT LVIF_STATE = 0x0008;
 inline constexpr UINT LVIF_IMAGE = 0x0002;
 inline constexpr UINT LVIF_PARAM = 0x0004;
 inline constexpr UINT LVIF_INDENT = 0x0010;
 
 // Item states.
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
 inline constexpr UINT LVIS_CUT = 0x0004;
 inline constexpr UINT LVIS_DROPHILITED = 0x0008;
 inline constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 
 // LVM_GETNEXTITEM flags.
+inline constexpr int LVNI_ALL = 0x0000;
+inline constexpr int LVNI_SELECTED = 0x0002;
 inline constexpr int LVNI_FOCUSED = 0x0001;
 inline constexpr int LVNI_CUT = 0x0004;
 inline constexpr int LVNI_DROPHILITED = 0x0008;
@@ -84,6 +107,12 @@ inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 inline constexpr uint32_t LPSTR_TEXTCALLBACKW = 0xFFFFFFFF;
 
 // Notification codes (NMHDR.code).
+inline constexpr int LVN_FIRST = -100;
+inline constexpr int LVN_ITEMCHANGED = LVN_FIRST - 1;
+inline constexpr int LVN_ITEMACTIVATE = LVN_FIRST - 14;
+inline constexpr int NM_CLICK = -2;
+inline constexpr int NM_DBLCLK = -3;
+inline constexpr int NM_RETURN = -4;
 inline constexpr int NM_SETFOCUS = -7;
 inline constexpr int NM_KILLFOCUS = -8;
 inline constexpr int LVN_ITEMCHANGING = LVN_FIRST - 0;
