@@ -198,6 +198,15 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
   fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
 }
 
+TEST_F(Vcshell, TheMemoryBudgetStopsAnAppletThatDoublesAText) {
+  setenv("VELMARC_MEMORY", "4", 1);
+  Outcome r = run(fixture("doubling"));
+  unsetenv("VELMARC_MEMORY");
+  EXPECT_EQ(r.out, "1048576\n");  // 2 MiB of UTF-16
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": Out of Memory !!!\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 8 Add\n"), std::string::npos) << r.err;
+}
+
 TEST_F(Vcshell, PenEventsCarryClientPositions) {
   // The client area starts below the 26-pixel task bar.
   Outcome r = run(fixture("pen"), "idle\ndown 10 40\nmove 12 42\nmove 13 43\nup 14 44\n");
