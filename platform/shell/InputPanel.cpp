@@ -218,12 +218,12 @@ std::optional<SoftKey> softKeyAt(int panelWidth, int x, int y) {
 void createInputPanel(int screenWidth, int screenHeight) {
   registerShellClass(kInputPanelClass, panelProc);
   registerShellClass(kInputButtonClass, buttonProc);
-  RECT r{0, screenHeight - kBarHeight - kInputPanelHeight, screenWidth, screenHeight - kBarHeight};
+  RECT r{0, screenHeight - ui::kBarHeight - kInputPanelHeight, screenWidth, screenHeight - ui::kBarHeight};
   DWORD ex = ui::WS_EX_TOPMOST | ui::WS_EX_NOACTIVATE;
   HWND panel = ui::CreateWindowExW(ex, kInputPanelClass, u"", ui::WS_POPUP, r.left, r.top, r.right - r.left,
                                    r.bottom - r.top, 0, 0, 0, 0);
   HWND button = ui::CreateWindowExW(ex, kInputButtonClass, u"", ui::WS_POPUP | ui::WS_VISIBLE,
-                                    screenWidth - kBarHeight, screenHeight - kBarHeight, kBarHeight, kBarHeight, 0,
+                                    screenWidth - ui::kBarHeight, screenHeight - ui::kBarHeight, ui::kBarHeight, ui::kBarHeight, 0,
                                     0, 0, 0);
   std::lock_guard lock(stateMutex);
   state.panel = panel;
