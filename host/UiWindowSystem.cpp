@@ -213,7 +213,7 @@ void UiWindowSystem::clearScreen(HWND main) {
   if (backing_) backing_->clear();
 }
 
-void UiWindowSystem::fullScreen(HWND w) { platform::shell::SHFullScreen(w, 0x0A); }
+void UiWindowSystem::fullScreen(HWND w) { shell::SHFullScreen(w, shell::SHFS_HIDETASKBAR | shell::SHFS_HIDESIPBUTTON); }
 
 // --- modal boxes --------------------------------------------------------------------
 
@@ -327,7 +327,8 @@ UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items,
 // --- console ------------------------------------------------------------------------
 
 HWND UiWindowSystem::createConsole(HWND parent, const RECT& r, int32_t id) {
-  constexpr platform::DWORD kStyle = 0x40B009C4;  // child, border, scroll bars, read-only multi-line
+  constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL | ui::ES_MULTILINE |
+                                     ui::ES_AUTOVSCROLL | ui::ES_AUTOHSCROLL | ui::ES_NOHIDESEL | ui::ES_READONLY;
   HWND edit = ui::CreateWindowExW(0, u"EDIT", u"", kStyle, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                                   platform::HMENU(id), kInstance, 0);
   if (edit) ui::SetWindowLongW(edit, ui::GWL_ID, id);
@@ -377,7 +378,7 @@ bool UiWindowSystem::deleteMenu(HMENU menu, UINT position, UINT flags) { return 
 // --- the launcher's list view --------------------------------------------------------
 
 HWND UiWindowSystem::createListView(HWND parent, int32_t id) {
-  constexpr platform::DWORD kStyle = 0x50010003;  // child, visible, tab stop, LVS_LIST
+  constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::LVS_LIST;
   HWND lv = ui::CreateWindowExW(0, ui::WC_LISTVIEWW, u"", kStyle, 0, 0, 0, 0, parent, platform::HMENU(id), kInstance, 0);
   if (lv) ui::SetWindowLongW(lv, ui::GWL_ID, id);
   return lv;

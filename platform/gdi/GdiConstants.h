@@ -99,6 +99,22 @@ inline constexpr LONG FW_SEMIBOLD = 600;
 inline constexpr LONG FW_BOLD = 700;
 inline constexpr LONG FW_HEAVY = 900;
 
+// Pitch (low two bits) and family (high four bits) of LOGFONTW.lfPitchAndFamily.
+inline constexpr BYTE PITCH_MASK = 0x03;
+inline constexpr BYTE DEFAULT_PITCH = 0;
+inline constexpr BYTE FIXED_PITCH = 1;
+inline constexpr BYTE VARIABLE_PITCH = 2;
+inline constexpr BYTE FAMILY_MASK = 0xF0;
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_ROMAN = 0x10;
+inline constexpr BYTE FF_SWISS = 0x20;
+inline constexpr BYTE FF_MODERN = 0x30;
+// TEXTMETRICW.tmPitchAndFamily: the family and these bits (TMPF_FIXED_PITCH set means
+// a variable pitch).
+inline constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+inline constexpr BYTE TMPF_VECTOR = 0x02;
+inline constexpr BYTE TMPF_TRUETYPE = 0x04;
+
 inline constexpr int LF_FACESIZE = 32;
 
 // ExtTextOut options.
