@@ -30,10 +30,10 @@ bool decodeCode(std::span<const uint8_t> section, uint32_t count, std::vector<vm
 
 vm::Value readInitialiser(ByteReader& r) {
   switch (r.u8()) {
-    case 0: return vm::Value::ofInt(int32_t(r.u32()));
-    case 1: return vm::Value::ofChar(r.u16());
-    case 2: return vm::Value::ofFloat(r.f64());
-    case 3: {
+    case tcInt: return vm::Value::ofInt(int32_t(r.u32()));
+    case tcChar: return vm::Value::ofChar(r.u16());
+    case tcFloat: return vm::Value::ofFloat(r.f64());
+    case tcString: {
       uint32_t length = r.u32();
       return vm::Value::ofString(r.text(length));
     }

@@ -12,24 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "applet/FileLayout.h"
 #include "vm/Instruction.h"
 #include "vm/Value.h"
 
 namespace applet {
-
-inline constexpr size_t kHeaderSize = 96;
-
-// Offsets of the header words the runtime reads.
-enum HeaderField : uint32_t {
-  hfVersion = 0,
-  hfInstructionCount = 24,
-  hfCodeSize = 28,
-  hfStringCount = 32,
-  hfLibraryCount = 40,
-  hfResourceCount = 48,
-  hfGlobalGroupCount = 56,
-  hfDisplayFlags = 64,
-};
 
 struct GlobalGroup {
   uint32_t fieldCount = 0;
@@ -60,10 +47,7 @@ struct LoadedApplet {
   std::vector<LibraryEntry> libraries;  // named entries only
   std::vector<ResourceEntry> resources;
 
-  uint32_t headerWord(HeaderField field) const {
-    return uint32_t(header[field]) | uint32_t(header[field + 1]) << 8 |
-           uint32_t(header[field + 2]) << 16 | uint32_t(header[field + 3]) << 24;
-  }
+  uint32_t headerWord(HeaderField field) const { return readU32(&header[field]); }
 };
 
 // Reads a whole applet file; nullopt when it is refused.

@@ -11,10 +11,10 @@ namespace {
 
 vm::Value zeroOf(uint8_t fieldType, const vm::Value& emptyString) {
   switch (fieldType) {
-    case 0: return vm::Value::ofInt(0);
-    case 1: return vm::Value::ofChar(0);
-    case 2: return vm::Value::ofFloat(0.0);
-    case 3: return emptyString;
+    case tcInt: return vm::Value::ofInt(0);
+    case tcChar: return vm::Value::ofChar(0);
+    case tcFloat: return vm::Value::ofFloat(0.0);
+    case tcString: return emptyString;
     default: return vm::Value();  // unknown field type: the cell keeps int 0
   }
 }
@@ -38,30 +38,28 @@ bool installGlobals(vm::Machine& machine, const std::vector<GlobalGroup>& groups
 
 }  // namespace
 
-bool install(vm::Machine& machine, const LoadedApplet& applet, std::u16string_view appletPath,
+bool install(vm::Machine& machine, LoadedApplet applet, std::u16string_view appletPath,
              ResourceWriter* resources, LibraryLoader* libraries) {
-  machine.header() = applet.header;
-  machine.stringPool() = applet.strings;
   if (!installGlobals(machine, applet.globals)) return false;
-  for (const LibraryEntry& entry : applet.libraries) {
-    vm::NativeLibrary record{entry.name, nullptr};
+  vm::Program program{applet.header, std::move(applet.code), std::move(applet.strings), {}};
+  for (LibraryEntry& entry : applet.libraries) {
+    vm::NativeLibrary record{std::move(entry.name), nullptr};
     if (entry.position > 0 && libraries) libraries->load(record, machine);
-    machine.libraries().push_back(std::move(record));
+    program.libraries.push_back(std::move(record));
   }
   if (resources) {
     int32_t sum = pathSum(appletPath);
     for (const ResourceEntry& r : applet.resources) resources->write(sum, r.identifier, r.data);
   }
+  machine.load(std::move(program));
   return true;
 }
 
 bool loadAndRun(vm::Machine& machine, std::span<const uint8_t> file, std::u16string_view appletPath,
                 ResourceWriter* resources, LibraryLoader* libraries) {
   std::optional<LoadedApplet> applet = load(file);
-  if (!applet || !install(machine, *applet, appletPath, resources, libraries)) return false;
-  bool result = machine.run(applet->code.data(), uint32_t(applet->code.size()));
-  machine.stringPool().clear();
-  return result;
+  if (!applet || !install(machine, std::move(*applet), appletPath, resources, libraries)) return false;
+  return machine.run();
 }
 
 bool loadAndRunFile(vm::Machine& machine, const std::string& hostPath, std::u16string_view appletPath,

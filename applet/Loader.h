@@ -14,11 +14,13 @@
 
 namespace applet {
 
-// Everything of loading but the run. False when memory for the global groups
-// cannot be had (nothing is shown). Resources go to `resources` with the path sum
-// of `appletPath`; library entries after position 0 go to `libraries`. Either may
-// be null: resources are dropped, records get no entry points.
-bool install(vm::Machine& machine, const LoadedApplet& applet, std::u16string_view appletPath,
+// Everything of loading but the run: the global groups into the machine's memory,
+// then the rest of the program into the machine in one piece. False when memory
+// for the global groups cannot be had (nothing is shown). Resources go to
+// `resources` with the path sum of `appletPath`; library entries after position 0
+// go to `libraries`. Either may be null: resources are dropped, records get no
+// entry points.
+bool install(vm::Machine& machine, LoadedApplet applet, std::u16string_view appletPath,
              ResourceWriter* resources = nullptr, LibraryLoader* libraries = nullptr);
 
 // Reads, installs and runs an applet file. False when the file is refused (nothing

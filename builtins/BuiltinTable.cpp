@@ -1,32 +1,23 @@
 #include "builtins/BuiltinTable.h"
 
-#include <cstring>
-
-#include "builtins/SlotList.h"
-
 namespace builtins {
 
-BuiltinTable::BuiltinTable() {
-#define VELMARC_SLOT_INIT(n, name, args) slots_[n] = BuiltinSlot{name, args, nullptr};
-  VELMARC_BUILTIN_SLOTS(VELMARC_SLOT_INIT)
-#undef VELMARC_SLOT_INIT
+BuiltinTable::BuiltinTable(std::span<const SlotInfo> slots) {
+  slots_.reserve(slots.size());
+  for (const SlotInfo& s : slots) slots_.push_back(BuiltinSlot{s.name, s.argCount, nullptr});
 }
 
-bool BuiltinTable::set(unsigned n, BuiltinFn fn) {
-  if (n >= kSlotCount || slots_[n].name[0] == 0) return false;
+bool BuiltinTable::set(Slot slot, BuiltinFn fn) {
+  const unsigned n = slotNumber(slot);
+  if (n >= slots_.size() || std::string_view(slots_[n].name) != slotName(slot)) return false;
   slots_[n].fn = fn;
   return true;
 }
 
-bool BuiltinTable::set(const char* name, BuiltinFn fn) {
-  int n = find(name);
-  return n >= 0 && set(unsigned(n), fn);
-}
-
-int BuiltinTable::find(const char* name) const {
-  if (!name || !*name) return -1;
-  for (unsigned i = 0; i < kSlotCount; ++i)
-    if (std::strcmp(slots_[i].name, name) == 0) return int(i);
+int BuiltinTable::find(std::string_view name) const {
+  if (name.empty()) return -1;
+  for (unsigned i = 0; i < slots_.size(); ++i)
+    if (name == slots_[i].name) return int(i);
   return -1;
 }
 

@@ -1,40 +1,43 @@
-// The builtin table: 272 slots, each with its name, its argument count and, once a
-// family provides it, its function.
+// A builtin table: the slots of one slot list, each with its name, its argument
+// count and, once a family provides it, its function. The v3 runtime's table is
+// built from the v3 slot list; another runtime builds one from its own list (the
+// v2 runtime's is the first 237 slots) and the same families fill in what it has.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "builtins/Call.h"
+#include "builtins/Slots.h"
 
 namespace builtins {
 
 struct BuiltinSlot {
-  const char* name;  // "" for the empty slots 176 and 177
+  const char* name;  // "" for an empty slot
   uint32_t argCount;
   BuiltinFn fn;      // nullptr until a family provides it
 };
 
 class BuiltinTable {
  public:
-  static constexpr unsigned kSlotCount = 272;
+  // Names and argument counts of every slot of the list (entry n is slot n), no
+  // functions.
+  explicit BuiltinTable(std::span<const SlotInfo> slots = kV3Slots);
 
-  // Names and argument counts of every slot, no functions.
-  BuiltinTable();
-
-  // Give a slot its function. Refuses (returns false) the empty slots and numbers
-  // past the table.
-  bool set(unsigned slot, BuiltinFn fn);
-  // Give the slot named `name` its function; false when no slot has that name.
-  bool set(const char* name, BuiltinFn fn);
+  // Give a builtin its function. False when this table has no such builtin: its
+  // list is shorter or holds another builtin in that slot.
+  bool set(Slot slot, BuiltinFn fn);
 
   // The slot, or nullptr for numbers past the table.
-  const BuiltinSlot* slot(unsigned n) const { return n < kSlotCount ? &slots_[n] : nullptr; }
+  const BuiltinSlot* slot(unsigned n) const { return n < slots_.size() ? &slots_[n] : nullptr; }
+  unsigned size() const { return unsigned(slots_.size()); }
   // Slot number of a name, -1 when none.
-  int find(const char* name) const;
+  int find(std::string_view name) const;
 
  private:
-  std::array<BuiltinSlot, kSlotCount> slots_;
+  std::vector<BuiltinSlot> slots_;
 };
 
 }  // namespace builtins

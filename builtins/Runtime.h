@@ -1,14 +1,15 @@
 // The runtime services and per-process state that builtins reach through
-// Call::runtime(). The host fills it in at start-up; tests fill in what they need.
-// Each builtin family keeps its own state in one member here.
+// Call::runtime(). The host fills in the services at start-up; tests fill in what
+// they need. Each builtin family keeps its own state in a type of its own, made on
+// first use by state<T>(): no family sees another's, and a family that adds state
+// recompiles only itself.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <atomic>
+#include <cstddef>
+#include <memory>
 #include <string>
-
-#include "builtins/data/files/FileBuiltinState.h"
-#include "builtins/data/math/Random.h"
+#include <vector>
 
 namespace interaction {
 class HostServices;
@@ -36,12 +37,31 @@ struct Runtime {
   platform::clock::DeviceClock* clock = nullptr;
   // The device file system; null: every file builtin fails.
   platform::fs::FileSystem* files = nullptr;
-  // Handle mode table (shared with the port builtins), findfile's search, dialogs.
-  data::FileBuiltinState fileState;
-  // Source of frand and rand, seeded once from the host's entropy.
-  data::Random random;
-  // The hook table of sethook (slots 1 to 4); recorded, read by nothing else.
-  std::array<int32_t, 4> hooks{};
+
+  // The state of type State of this runtime, default-made on first use. State is
+  // a family's own type (data::FileBuiltinState, data::Random, ...). Builtins run
+  // one at a time on the applet thread; the host sets state up before the applet
+  // starts.
+  template <class State>
+  State& state() {
+    const size_t id = stateId<State>();
+    if (id >= states_.size()) states_.resize(id + 1);
+    if (!states_[id]) states_[id] = std::make_shared<State>();
+    return *static_cast<State*>(states_[id].get());
+  }
+
+ private:
+  static size_t nextStateId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+  }
+  template <class State>
+  static size_t stateId() {
+    static const size_t id = nextStateId();
+    return id;
+  }
+
+  std::vector<std::shared_ptr<void>> states_;  // by state id; the pointer knows its type's destructor
 };
 
 }  // namespace builtins

@@ -4,7 +4,14 @@
 # velmarc_applets(TARGET DIR dir [OUTPUT_DIR dir]): every *.vcasm in DIR, each to
 #   OUTPUT_DIR/<name>.app (default: the current binary folder). Other files in DIR
 #   (resources that sources name) are dependencies of every applet.
+#
+# The assembler writes into an existing folder only; Ninja makes the folders of
+# outputs by itself, the Makefile generators do not, so they are made here.
 function(velmarc_applet target source output)
+  get_filename_component(output_dir ${output} DIRECTORY)
+  if(output_dir)
+    file(MAKE_DIRECTORY ${output_dir})
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND vcasm -o ${output} ${source}
     DEPENDS vcasm ${source}
@@ -18,6 +25,7 @@ function(velmarc_applets target)
   if(NOT A_OUTPUT_DIR)
     set(A_OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  file(MAKE_DIRECTORY ${A_OUTPUT_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${A_DIR}/*.vcasm)
   file(GLOB others CONFIGURE_DEPENDS ${A_DIR}/*)
   list(FILTER others EXCLUDE REGEX "(\\.vcasm|\\.txt|\\.cpp|\\.h|\\.lua|\\.sh)$")

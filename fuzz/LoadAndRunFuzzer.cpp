@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "applet/Loader.h"
+#include "builtins/Slots.h"
 #include "vm/Machine.h"
 
 namespace {
@@ -18,10 +19,11 @@ class QuietBuiltins : public vm::BuiltinDispatch {
  public:
   bool call(uint32_t slot, vm::Value* args, uint32_t count, vm::Value& result,
             vm::MachineAccess& machine) override {
-    if (slot == 66) machine.requestStop();                                  // appexit
-    if (slot == 261 && count > 0) machine.setExitFunction(args[0].asInt());  // onexit
+    using builtins::Slot;
+    if (Slot(slot) == Slot::appexit) machine.requestStop();
+    if (Slot(slot) == Slot::onexit && count > 0) machine.setExitFunction(args[0].asInt());
     if (slot % 7 == 3) result.setInt(int32_t(slot));  // some calls change the result
-    return slot < vm::Machine::kBuiltinSlots;
+    return slot < builtins::kV3SlotCount;
   }
 };
 

@@ -1,50 +1,48 @@
 #include "host/AppletScan.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include "platform/fs/DevicePath.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/text/Utf8.h"
 
 namespace host {
 namespace {
 
-constexpr char kSystemFolder[] = ".velmarc-system";
+using platform::fs::FILE_ATTRIBUTE_DIRECTORY;
+using platform::fs::FILE_ATTRIBUTE_TEMPORARY;
 
-bool isAppletExtension(const std::string& name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
-  auto up = [](char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); };
-  return up(name[dot + 1]) == 'A' && up(name[dot + 2]) == 'P' && up(name[dot + 3]) == 'P';
+bool isAppletExtension(std::u16string_view name) {
+  size_t dot = name.rfind(u'.');
+  return dot != std::u16string_view::npos && platform::fs::sameName(name.substr(dot), u".app");
 }
 
-void scan(const std::string& hostDir, const std::u16string& deviceDir, bool atRoot,
-          std::vector<std::u16string>& out, int depth) {
-  if (depth > 256) return;
-  DIR* dir = ::opendir(hostDir.c_str());
-  if (!dir) return;  // a folder that cannot be searched contributes nothing
-  while (dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (atRoot && name == kSystemFolder) continue;
-    std::string hostPath = hostDir + "/" + name;
-    std::u16string devicePath = deviceDir + u"\\" + platform::text::utf8ToUtf16(name);
-    // Links are not part of the device's file system: never followed or listed.
-    struct stat st;
-    if (::lstat(hostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
-    if (S_ISDIR(st.st_mode)) {
-      scan(hostPath, devicePath, false, out, depth + 1);
-    } else if (isAppletExtension(name)) {
-      out.push_back(devicePath);
+// The entries of one folder ("" is the root), as find reports them.
+std::vector<platform::fs::FindData> entriesOf(platform::fs::FileSystem& files, const std::u16string& folder) {
+  std::vector<platform::fs::FindData> out;
+  platform::fs::FindData d;
+  platform::HANDLE h = files.findFirstFile(folder + u"\\*.*", &d);
+  if (h == platform::fs::INVALID_HANDLE_VALUE) return out;  // a folder that cannot be searched adds nothing
+  do out.push_back(d);
+  while (files.findNextFile(h, &d));
+  files.findClose(h);
+  return out;
+}
+
+void scan(platform::fs::FileSystem& files, const std::u16string& folder, std::vector<std::u16string>& out) {
+  for (const platform::fs::FindData& e : entriesOf(files, folder)) {
+    std::u16string path = folder + u"\\" + e.cFileName;
+    if (!(e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      if (isAppletExtension(e.cFileName)) out.push_back(path);
+    } else if (!(folder.empty() && (e.dwFileAttributes & FILE_ATTRIBUTE_TEMPORARY))) {
+      scan(files, path, out);
     }
   }
-  ::closedir(dir);
 }
 
 }  // namespace
 
-std::vector<std::u16string> scanApplets(const std::string& rootFolder) {
+std::vector<std::u16string> scanApplets(platform::fs::FileSystem& files) {
   std::vector<std::u16string> out;
-  scan(rootFolder, u"", true, out, 0);
+  scan(files, u"", out);
   return out;
 }
 

@@ -2,13 +2,15 @@
 
 #include <thread>
 
+#include "platform/ui/Metrics.h"
+
 namespace host {
 namespace {
 
 constexpr int SW_HIDE = 0, SW_SHOW = 5;
 constexpr UINT MB_OK = 0, MB_YESNO = 4;
 constexpr int IDNO = 7;
-constexpr int kBarHeight = 26;
+using platform::ui::kBarHeight;
 
 uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
 

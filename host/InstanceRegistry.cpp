@@ -1,7 +1,9 @@
 #include "host/InstanceRegistry.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "platform/text/Utf8.h"
 
@@ -52,6 +55,25 @@ void writeAll(int fd, const std::string& s) {
 
 }  // namespace
 
+// The lock of all instances of one device, held while it lives. Without a lock
+// file (a system folder that cannot be written) instances go on unlocked.
+class InstanceRegistry::Lock {
+ public:
+  explicit Lock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int fd_;
+};
+
 InstanceRegistry::InstanceRegistry(std::string systemFolder) : folder_(std::move(systemFolder) + "/instances") {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
@@ -75,10 +97,20 @@ InstanceRegistry::~InstanceRegistry() {
 std::string InstanceRegistry::entryPath(long id) const { return folder_ + "/" + std::to_string(id); }
 
 bool InstanceRegistry::publish(std::u16string className, std::u16string title, std::function<void()> onRaise) {
-  if (listenFd_ >= 0) return false;
+  bool listed = listenFd_ >= 0 || listSelf(std::move(className), std::move(title));
+  std::function<void()> raiseNow;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    onRaise_ = std::move(onRaise);
+    if (std::exchange(raisePending_, false)) raiseNow = onRaise_;
+  }
+  if (raiseNow) raiseNow();
+  return listed;
+}
+
+bool InstanceRegistry::listSelf(std::u16string className, std::u16string title) {
   className_ = std::move(className);
   title_ = std::move(title);
-  onRaise_ = std::move(onRaise);
 
   std::random_device rd;
   socketName_ = "velmarc-instance-" + std::to_string(getpid()) + "-" + std::to_string(rd());
@@ -103,6 +135,13 @@ bool InstanceRegistry::publish(std::u16string className, std::u16string title, s
   return true;
 }
 
+long InstanceRegistry::publishUnlessFound(std::u16string className, std::u16string title) {
+  Lock lock(folder_ + ".lock");
+  if (long other = find(className, title)) return other;
+  listSelf(std::move(className), std::move(title));
+  return 0;
+}
+
 void InstanceRegistry::withdraw() {
   std::error_code ec;
   std::filesystem::remove(entryPath(long(getpid())), ec);
@@ -111,6 +150,13 @@ void InstanceRegistry::withdraw() {
 void InstanceRegistry::setTitle(std::u16string title) {
   std::lock_guard<std::mutex> guard(mutex_);
   title_ = std::move(title);
+}
+
+long InstanceRegistry::claimTitle(std::u16string_view className, std::u16string title) {
+  Lock lock(folder_ + ".lock");
+  if (long other = find(className, title)) return other;
+  setTitle(std::move(title));
+  return 0;
 }
 
 void InstanceRegistry::serve() {
@@ -131,7 +177,13 @@ void InstanceRegistry::serve() {
       }
       writeAll(fd, platform::text::utf16ToUtf8(className_) + "\t" + platform::text::utf16ToUtf8(title) + "\n");
     } else if (request == "raise") {
-      if (onRaise_) onRaise_();
+      std::function<void()> onRaise;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        onRaise = onRaise_;
+        raisePending_ = !onRaise;  // answered when publish() gives the way to come forward
+      }
+      if (onRaise) onRaise();
       writeAll(fd, "ok\n");
     }
     ::close(fd);

@@ -2,6 +2,7 @@
 // and run the applet file, the stop flag and the close-after-run flag.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "applet/ResourceWriter.h"
@@ -21,12 +22,15 @@ class MachineRunner : public AppletRunner {
   void requestStop() override { machine_.requestStop(); }
   bool closeAfterRun() override { return machine_.closeAfterRun().load(); }
   void setCloseAfterRun() override { machine_.closeAfterRun().store(true); }
+  // Whether a runtime error (or an internal failure) ended the run.
+  bool failed() const { return failed_.load(); }
 
  private:
   vm::Machine& machine_;
   std::string hostPath_;
   std::u16string devicePath_;
   applet::ResourceWriter* resources_;
+  std::atomic<bool> failed_{false};
 };
 
 }  // namespace host

@@ -12,13 +12,16 @@
 #include "builtins/BuiltinTable.h"
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
+#include "builtins/data/files/FileBuiltinState.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
 #include "host/ConsoleEcho.h"
+#include "host/ExitStatus.h"
 #include "host/HostApp.h"
 #include "host/InstanceRegistry.h"
 #include "host/MachineRunner.h"
+#include "host/StartCheck.h"
 #include "host/Startup.h"
 #include "host/UiWindowSystem.h"
 #include "platform/automation/Activity.h"
@@ -31,6 +34,7 @@
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
 #include "vm/Machine.h"
+#include "vm/MemoryBudget.h"
 
 extern char** environ;
 
@@ -40,12 +44,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
-constexpr char kSystemFolder[] = ".velmarc-system";
-
 // Tells the automation when the applet waits for input and when input arrives.
 class ActivityLink : public interaction::EventObserver {
  public:
-  void waiting(bool on) override { automation::activity().waiting(on); }
+  void waiting(interaction::WaitKind kind) override {
+    automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
+  }
   void inputQueued() override { automation::activity().inputQueued(); }
 };
 
@@ -104,38 +108,62 @@ void handOffToV2(const Settings& settings, WindowSystem& ws) {
 
 }  // namespace
 
+int cannotStart(const std::string& why) {
+  std::fprintf(stderr, "vcshell: %s\n", why.c_str());
+  std::fflush(stderr);
+  return kExitCannotStart;
+}
+
 int runProgram(const Settings& settings) {
+  const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
+  for (const std::string& why : {rootProblem(settings.root), scriptProblem(settings.script)})
+    if (!why.empty()) return cannotStart(why);
+  AppletLocation location = locateApplet(settings.root, settings.appletPath);
+  StartupChoice choice = chooseStartup(location.hostPath);
+  // Headless without a script nothing could use the launcher that a path of no
+  // applet opens; a file the loader refuses never runs.
+  std::string refused = choice.kind == AppletKind::v3 ? loadProblem(settings.appletPath, location.hostPath) : "";
+  if (!onScreen && settings.script.empty() && refused.empty())
+    refused = notAnAppletProblem(settings.appletPath, location.hostPath, choice);
+  if (!refused.empty() && !onScreen) return cannotStart(refused);
+
   std::string error;
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
-  InstanceRegistry registry(settings.root + "/" + kSystemFolder);
+  InstanceRegistry registry(settings.root + "/" + platform::fs::kSystemFolderName);
   UiWindowSystem ws(settings, &registry);
   // The automation: modal hooks from the start (the boxes of start-up answer through
-  // them too), the script once the windows exist.
-  const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
+  // them too), the script once the windows exist. A script from standard input is
+  // read to its end before it runs: a line in it that is no command ends the run.
   platform::automation::Session session(
       {settings.script, !onScreen, [&ws](const std::vector<std::u16string>& path) { return ws.pickMenu(path); }});
+  session.refuseBadScripts([](const std::string& why) {
+    std::fflush(stdout);
+    std::_Exit(cannotStart(why));
+  });
   if (!files) {
-    ws.messageBox(0, platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error), u"Error", 0);
-    return 0;
+    if (onScreen)
+      ws.messageBox(0, platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error),
+                    u"Error", 0);
+    return cannotStart("--root=" + error);
   }
 
-  AppletLocation location = locateApplet(settings.root, settings.appletPath);
   if (!location.storageCardFolder.empty()) files->mountStorageCard(location.storageCardFolder);
   if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
     location.devicePath = mapped;
-  StartupChoice choice = chooseStartup(location.hostPath);
   ws.setFileSystem(files.get());
   applet::TempResources resources(*files);
   ws.onCleanup = [&resources] { resources.deleteAll(); };
 
   if (choice.kind == AppletKind::v2) {
     handOffToV2(settings, ws);
-    return 0;
+    return kExitNormal;
   }
   if (choice.launcherMode) {
     // One launcher per device: a running one (or an applet still titled as the
-    // launcher) comes to the front instead.
-    if (long other = registry.find(kMainClass, kInitialTitle); other && registry.raise(other)) return 0;
+    // launcher) comes to the front instead. Looking and listing this one are one
+    // step, so of launchers started at once one stays.
+    long other = registry.publishUnlessFound(kMainClass, kInitialTitle);
+    if (other && registry.raise(other)) return kExitNormal;
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }
 
@@ -152,8 +180,8 @@ int runProgram(const Settings& settings) {
   HostApp app(ws, choice, settings.screenWidth, settings.screenHeight);
   ws.setHost(&app);
   HWND main = ws.createMainWindow();
-  if (!main) return 0;
-  // Listed once there is a window to bring forward.
+  if (!main) return kExitNormal;
+  // Listed once there is a window to bring forward (a launcher is listed already).
   registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
   session.setMainWindow(main);
   if (choice.fullScreen) app.applyFullScreen();
@@ -162,6 +190,7 @@ int runProgram(const Settings& settings) {
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.
+  vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
   builtins::Runtime runtime;
@@ -172,7 +201,7 @@ int runProgram(const Settings& settings) {
   runtime.clock = &clock;
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
-    runtime.fileState.restoreFullScreen = [main] {
+    runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
       platform::shell::SHFullScreen(main, platform::shell::SHFS_HIDETASKBAR | platform::shell::SHFS_HIDESIPBUTTON);
     };
   std::unique_ptr<AppletServices> services;
@@ -185,7 +214,11 @@ int runProgram(const Settings& settings) {
   ConsoleEcho echo(stdout);
   BackingBitmap backing;
 
-  if (!choice.launcherMode) {
+  if (!refused.empty()) {
+    // As on the device, the window of an applet that cannot be loaded stays open
+    // and empty until its user closes it.
+    cannotStart(refused);
+  } else if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
         table, runtime, [&ws](std::u16string_view text) { showRuntimeMessage(ws, text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
@@ -208,10 +241,16 @@ int runProgram(const Settings& settings) {
   }
   // The script starts before the applet, so that boxes it opens at once already
   // know what the script will answer.
-  if (!session.start()) return 0;
+  if (!session.start()) return kExitCannotStart;
   if (thread) thread->start();
 
   int code = ws.runMessageLoop();
+  if (!refused.empty()) code = kExitCannotStart;
+  else if (code == kExitNormal && runner && runner->failed()) code = kExitRuntimeError;
+  else if (session.appletWaitedInVain()) {
+    std::fprintf(stderr, "vcshell: the applet waits for input and the script has ended\n");
+    code = kExitWaitsForInput;
+  }
   echo.finish();
   std::fflush(stdout);
   std::fflush(stderr);

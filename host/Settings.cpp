@@ -73,6 +73,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     r.error = "VELMARC_SCREEN: expected WxH or WxHxBPP, got \"" + *v + "\"";
   if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && (!parsePositive(*v, s.zoom) || s.zoom > 16))
     r.error = "VELMARC_ZOOM: expected a zoom from 1 to 16, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_MEMORY"); v && !v->empty() && !parsePositive(*v, s.memoryMiB))
+    r.error = "VELMARC_MEMORY: expected a number of MiB, got \"" + *v + "\"";
   if (auto v = env("VELMARC_SERIAL"); v && !v->empty()) {
     // Several mappings are separated by commas.
     size_t start = 0;
@@ -109,6 +111,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
       if (!parseScreen(*v, s)) r.error = "--screen: expected WxH or WxHxBPP, got \"" + *v + "\"";
     } else if (auto v = value("--zoom")) {
       if (!parsePositive(*v, s.zoom) || s.zoom > 16) r.error = "--zoom: expected a zoom from 1 to 16, got \"" + *v + "\"";
+    } else if (auto v = value("--memory")) {
+      if (!parsePositive(*v, s.memoryMiB)) r.error = "--memory: expected a number of MiB, got \"" + *v + "\"";
     } else if (auto v = value("--script")) {
       if (v->empty()) r.error = "--script needs a file (or - for standard input)";
       s.script = *v;
@@ -119,7 +123,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     }
     if (!r.error.empty()) return r;
   }
+  const bool afterDashes = i > 0 && args[i - 1] == "--";
   for (; i < args.size(); ++i) {
+    // `vcshell a.app --headless` is a mistake far more often than a path with such a
+    // word; "--" before the path keeps every word.
+    if (!afterDashes && !s.appletPath.empty() && args[i].rfind("--", 0) == 0) {
+      r.error = "option " + args[i] + " after the applet path " + s.appletPath +
+                ": options go first (or put -- before a path with such words)";
+      return r;
+    }
     if (!s.appletPath.empty()) s.appletPath += ' ';
     s.appletPath += args[i];
   }
@@ -140,6 +152,7 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
   out.push_back("--screen=" + std::to_string(s.screenWidth) + "x" + std::to_string(s.screenHeight) + "x" +
                 std::to_string(s.screenBpp));
   out.push_back("--zoom=" + std::to_string(s.zoom));
+  out.push_back("--memory=" + std::to_string(s.memoryMiB));
   for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
@@ -153,7 +166,8 @@ Runs a VelmarC applet (.app file, format 3000) on an emulated handheld device.
 Without an applet, shows the launcher: a list of every applet on the device.
 Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell.
 Options come first; the words after them form the applet path, joined with
-single spaces, so an unquoted path with spaces works.
+single spaces, so an unquoted path with spaces works (after --, every word
+is part of the path).
 
 Options (environment variable in brackets):
   --root=DIR           device root folder [VELMARC_ROOT]
@@ -162,6 +176,8 @@ Options (environment variable in brackets):
                        available [VELMARC_HEADLESS=1]
   --screen=WxH[xBPP]   screen size and depth (default 240x320x16) [VELMARC_SCREEN]
   --zoom=N             window zoom (default 2) [VELMARC_ZOOM]
+  --memory=MiB         memory budget of the applet's texts and cells
+                       (default 512) [VELMARC_MEMORY]
   --script=FILE        automation script, - for standard input
   --serial=COMn:=DEV   map a device port to a host serial device; repeatable
                        [VELMARC_SERIAL, comma-separated]
@@ -173,9 +189,10 @@ an applet elsewhere is seen through the \Storage Card mount of its folder.
 
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
-error, the input dialog 'input "PROMPT"'. When the applet has ended and the
-script is exhausted, vcshell closes its window and exits. The script has one
-command a line (# starts a comment; coordinates are screen pixels):
+error, the input dialog 'input "PROMPT"' and 'input -> TEXT'. When the applet
+has ended and the script is exhausted, vcshell closes its window and exits.
+The script has one command a line (# starts a comment; coordinates are
+screen pixels):
   tap X Y | down X Y | move X Y | up X Y     pen events
   key NAME | type TEXT                       keys (Enter, Tab, Escape, Back,
                                              Left, Right, Up, Down, F1..F12,
@@ -184,6 +201,17 @@ command a line (# starts a comment; coordinates are screen pixels):
   menu PATH                                  pick a menu item, e.g. File>Console
   wait MS | idle                             let time pass / wait for the applet
   screenshot FILE | close
+
+Exit status:
+  0  the program ended normally, or its user (or the script) closed it
+  1  a runtime error (or an internal failure) ended the applet
+  2  the run could not start: a bad option, an unusable --root or --script,
+     a script line that is no command, a file the loader refuses, or (headless
+     without a script, where nothing could use the launcher) an applet path
+     that is missing or names a folder or a file of another kind; one line
+     'vcshell: ...' on standard error names the file and the reason
+  3  headless: the script has ended while the applet waits for input that
+     nothing can give
 )";
 }
 

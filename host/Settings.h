@@ -22,6 +22,7 @@ struct Settings {
   int screenHeight = 320;
   int screenBpp = 16;
   int zoom = 2;
+  int memoryMiB = 512;   // memory budget of the machine (texts and cells)
   std::string script;    // automation script, "-" for standard input, empty for none
   std::vector<SerialMapping> serial;
   bool help = false;

@@ -2,21 +2,16 @@
 
 #include <spawn.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 #include "host/AppletScan.h"
 #include "host/BackingBitmap.h"
 #include "host/HostApp.h"
 #include "host/HostMessages.h"
 #include "host/Startup.h"
-#include "platform/automation/ModalHooks.h"
-#include "platform/display/Display.h"
-#include "platform/display/WindowSystemBridge.h"
+#include "platform/display/DisplayPump.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
@@ -28,6 +23,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
+#include "platform/ui/controls/InputDialog.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/ListViewConstants.h"
 #include "platform/ui/controls/Menu.h"
@@ -40,7 +36,6 @@ namespace {
 
 namespace ui = platform::ui;
 namespace gdi = platform::gdi;
-namespace automation = platform::automation;
 namespace controls = platform::ui::controls;
 namespace shell = platform::shell;
 using platform::HDC;
@@ -115,34 +110,19 @@ HWND UiWindowSystem::createMainWindow() {
   return main_;
 }
 
-bool UiWindowSystem::pumpOnce(int waitMs) {
-  ui::MSG m;
-  bool any = false;
-  while (ui::PeekMessageW(&m, 0, 0, 0, ui::PM_REMOVE)) {
-    if (m.message == ui::WM_QUIT) {
-      quit_ = true;
-      quitCode_ = int(m.wParam);
-      return false;
-    }
-    ui::TranslateMessage(&m);
-    ui::DispatchMessageW(&m);
-    any = true;
-  }
-  if (display_) {
-    platform::display::WindowSystemInput input;
-    display_->present();
-    display_->pumpInput(input, any ? 0 : waitMs);
-  } else if (!any) {
-    ui::WaitMessage();
-  }
-  return true;
+void UiWindowSystem::setDisplay(platform::display::Display* display) {
+  pump_.reset();
+  if (display) pump_ = std::make_unique<platform::display::DisplayPump>(*display);
 }
 
 int UiWindowSystem::runMessageLoop() {
   hostThread_ = std::this_thread::get_id();
-  while (!quit_ && pumpOnce(5)) {
+  ui::MSG m;
+  while (ui::GetMessageW(&m, 0, 0, 0) > 0) {
+    ui::TranslateMessage(&m);
+    ui::DispatchMessageW(&m);
   }
-  return quitCode_;
+  return int(m.wParam);
 }
 
 bool UiWindowSystem::pickMenu(const std::vector<std::u16string>& path) { return shell::pickMenuBarItem(path); }
@@ -222,92 +202,8 @@ int UiWindowSystem::messageBox(HWND owner, std::u16string_view text, std::u16str
   return controls::MessageBoxW(owner, t.c_str(), cap.c_str(), style);
 }
 
-// The input dialog: the prompt as its caption, one edit box over the whole client
-// area, OK in the caption bar; closing it in any way gives what was typed.
 std::u16string UiWindowSystem::inputDialog(HWND owner, std::u16string_view prompt, const RECT& place) {
-  constexpr platform::DWORD WS_POPUP = 0x80000000, WS_CAPTION = 0x00C00000, DS_MODALFRAME = 0x80,
-                            WS_EX_CAPTIONOKBTN = 0x80000000, WS_BORDER = 0x00800000, WS_TABSTOP = 0x00010000,
-                            ES_AUTOHSCROLL = 0x80;
-  constexpr int kEditId = 200;
-  constexpr UINT kFinish = ui::WM_APP + 1;
-  controls::DialogTemplate t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, WS_EX_CAPTIONOKBTN, 0, 0, 186, 58, u"", 8,
-                             u"MS Sans Serif");
-  t.addItem(ui::WS_CHILD | ui::WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 7, 172, 44, kEditId,
-            controls::kEditAtom, u"");
-
-  struct Shared {
-    std::mutex mutex;
-    std::optional<automation::ModalAnswer> answer;
-  };
-  auto shared = std::make_shared<Shared>();
-  std::u16string title(prompt), result;
-  automation::ModalHooks* hooks = automation::modalHooks();
-  std::optional<int> ticket;
-
-  auto finish = [&](HWND dlg) {
-    char16_t buffer[1024] = {};
-    ui::GetWindowTextW(ui::GetDlgItem(dlg, kEditId), buffer, 1024);  // at most 1023 characters
-    result = buffer;
-    controls::EndDialog(dlg, 1);
-  };
-  controls::DialogProc proc = [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> platform::BOOL {
-    switch (msg) {
-      case ui::WM_INITDIALOG: {
-        ui::MoveWindow(dlg, place.left, place.top, place.right, place.bottom, 1);
-        RECT client = clientRect(dlg);
-        HWND edit = ui::GetDlgItem(dlg, kEditId);
-        ui::MoveWindow(edit, 0, 0, client.right, client.bottom, 1);
-        ui::SetFocus(edit);
-        ui::SetWindowTextW(dlg, title.c_str());
-        if (hooks) {
-          automation::ModalRequest r;
-          r.kind = automation::ModalKind::inputDialog;
-          r.window = dlg;
-          r.caption = title;
-          r.finish = [shared, dlg](const automation::ModalAnswer& a) {
-            {
-              std::lock_guard<std::mutex> guard(shared->mutex);
-              if (shared->answer) return;
-              shared->answer = a;
-            }
-            ui::PostMessageW(dlg, kFinish, 0, 0);
-          };
-          automation::ModalTicket tk = hooks->opened(std::move(r));
-          ticket = tk.id;
-          if (tk.answer) {
-            std::lock_guard<std::mutex> guard(shared->mutex);
-            shared->answer = *tk.answer;
-            ui::PostMessageW(dlg, kFinish, 0, 0);
-          }
-        }
-        return 0;  // the focus is set
-      }
-      case kFinish: {
-        std::u16string text;
-        {
-          std::lock_guard<std::mutex> guard(shared->mutex);
-          if (shared->answer) text = shared->answer->text;
-        }
-        controls::SetDlgItemTextW(dlg, kEditId, text.c_str());
-        finish(dlg);
-        return 1;
-      }
-      case WM_COMMAND:
-        if (platform::LOWORD(wp) != 1) return 0;  // IDOK
-        [[fallthrough]];
-      case WM_CLOSE:
-        finish(dlg);
-        return 1;
-    }
-    return 0;
-  };
-  controls::DialogBoxIndirectParamW(kInstance, t.bytes(), owner, proc, 0);
-  if (hooks && ticket) {
-    automation::ModalAnswer a;
-    a.text = result;
-    hooks->closed(*ticket, a);
-  }
-  return result;
+  return controls::InputDialog(owner, prompt, place);
 }
 
 UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) {
@@ -414,7 +310,8 @@ int32_t UiWindowSystem::notifyCode(LPARAM lp) {
 
 bool UiWindowSystem::raiseOtherWindow(std::u16string_view className, std::u16string_view title) {
   if (!registry_) return false;
-  long id = registry_->find(className, title);
+  // Found or claimed in one step: of applets claiming one title at once, one keeps it.
+  long id = registry_->claimTitle(className, std::u16string(title));
   return id != 0 && registry_->raise(id);
 }
 
@@ -432,6 +329,6 @@ void UiWindowSystem::startRuntime(std::u16string_view appletPath) {
 
 bool UiWindowSystem::deleteFile(std::u16string_view devicePath) { return files_ && files_->deleteFile(devicePath); }
 
-std::vector<std::u16string> UiWindowSystem::scanApplets() { return host::scanApplets(settings_.root); }
+std::vector<std::u16string> UiWindowSystem::scanApplets() { return files_ ? host::scanApplets(*files_) : std::vector<std::u16string>{}; }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class FileSystem;
 }
 namespace platform::display {
 class Display;
+class DisplayPump;
 }
 
 namespace host {
@@ -33,7 +35,9 @@ class UiWindowSystem : public WindowSystem {
 
   void setHost(HostApp* app);
   void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
-  void setDisplay(platform::display::Display* display) { display_ = display; }
+  // Call on the host thread: its waits, modal loops included, take the display's
+  // input and show the screen from now on.
+  void setDisplay(platform::display::Display* display);
   // Applet mode: the window repaints from it, and clearing the screen clears it.
   void setBacking(BackingBitmap* backing) { backing_ = backing; }
   // Registers the class and creates the main window (WM_CREATE reaches the host).
@@ -93,22 +97,18 @@ class UiWindowSystem : public WindowSystem {
   }
 
  private:
-  // Handles messages (and the screen) until `done` or the quit message.
-  bool pumpOnce(int waitMs);
   bool onHostThread() const;
 
   Settings settings_;
   InstanceRegistry* registry_;
   platform::fs::FileSystem* files_ = nullptr;
-  platform::display::Display* display_ = nullptr;
+  std::unique_ptr<platform::display::DisplayPump> pump_;
   BackingBitmap* backing_ = nullptr;
   HWND main_ = 0;
   // Per control class: the forwarding procedure and the procedure it replaced last.
   LONG forwarders_[6] = {};
   LONG kept_[6] = {};
   std::thread::id hostThread_;
-  bool quit_ = false;
-  int quitCode_ = 0;
 };
 
 }  // namespace host

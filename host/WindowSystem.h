@@ -94,7 +94,9 @@ class WindowSystem {
   virtual int listViewInsert(HWND lv, int index, std::u16string_view text) = 0;
   virtual bool listViewSelected(HWND lv, int index) = 0;
 
-  // Another runtime main window (this device root) with this class and title.
+  // Another runtime main window (this device root) with this class and title, brought
+  // forward; when there is none, the title is this window's for the others' look-ups
+  // from then on (one step for all processes).
   virtual bool raiseOtherWindow(std::u16string_view className, std::u16string_view title) = 0;
   // Start vcshell itself (or vcshellv2) with a device applet path.
   virtual void startRuntime(std::u16string_view appletPath) = 0;

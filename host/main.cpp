@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ExitStatus.h"
 #include "host/Program.h"
 #include "host/Settings.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   host::ParseResult parsed = host::parseCommandLine(args, host::processEnvironment());
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "vcshell: %s\n", parsed.error.c_str());
-    return 2;
+    return host::kExitCannotStart;
   }
   if (parsed.settings.help) {
     std::fputs(host::helpText().c_str(), stdout);

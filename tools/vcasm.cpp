@@ -1,51 +1,52 @@
 // vcasm: assembly text to applet file.
 //   vcasm [-o OUTPUT] SOURCE      (OUTPUT defaults to SOURCE with the extension .app)
-#include <cstdio>
-#include <fstream>
+// Every bad input ends with its reason on standard error (one line, or one line per
+// error of the source as FILE:LINE: what) and status 1.
 #include <iostream>
-#include <iterator>
 #include <string>
 
+#include "tools/ToolSupport.h"
 #include "tools/asm/Assembler.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vcasm [-o OUTPUT] SOURCE\n"
+    "Assembles the text form of a VelmarC applet (docs/assembly.md) into an applet\n"
+    "file. OUTPUT defaults to SOURCE with the extension .app. Errors are written as\n"
+    "FILE:LINE: what; then no file is written and the status is 1.\n";
+
+std::string defaultOutput(const std::string& source) {
+  size_t dot = source.find_last_of('.');
+  size_t slash = source.find_last_of('/');
+  bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? source.substr(0, dot) : source) + ".app";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string source, output;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "-o" && i + 1 < argc) {
-      output = argv[++i];
-    } else if (source.empty() && a.size() && a[0] != '-') {
-      source = a;
-    } else {
-      std::cerr << "usage: vcasm [-o OUTPUT] SOURCE\n";
-      return 2;
-    }
+  tools::ToolArgs args = tools::parseToolArgs(argc, argv);
+  if (args.help) {
+    std::cout << kUsage;
+    return 0;
   }
-  if (source.empty()) {
-    std::cerr << "usage: vcasm [-o OUTPUT] SOURCE\n";
-    return 2;
-  }
-  if (output.empty()) {
-    size_t dot = source.find_last_of('.');
-    size_t slash = source.find_last_of('/');
-    output = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? source.substr(0, dot) : source) +
-             ".app";
-  }
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    std::cerr << source << ": cannot open\n";
+  if (!args.error.empty()) {
+    std::cerr << "vcasm: " << args.error << " (see vcasm --help)\n";
     return 1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  tools::AssembleResult r = tools::assemble(text, source);
+  std::string error;
+  auto text = tools::readWholeFile(args.input, error);
+  if (!text) {
+    std::cerr << "vcasm: " << error << "\n";
+    return 1;
+  }
+  tools::AssembleResult r = tools::assemble(std::string(text->begin(), text->end()), args.input);
   for (const auto& e : r.errors) std::cerr << e << "\n";
   if (!r.ok()) return 1;
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(r.bytes.data()), std::streamsize(r.bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << output << ": cannot write\n";
-    std::remove(output.c_str());
+  std::string output = args.output.empty() ? defaultOutput(args.input) : args.output;
+  if (!tools::writeWholeFile(output, r.bytes.data(), r.bytes.size(), error)) {
+    std::cerr << "vcasm: " << error << "\n";
     return 1;
   }
   return 0;

@@ -1,46 +1,48 @@
 // vcdis: applet file to listing.
 //   vcdis [-o OUTPUT] FILE        (the listing goes to standard output by default)
-#include <fstream>
+// Every bad input ends with one line on standard error and status 1.
 #include <iostream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "tools/ToolSupport.h"
 #include "tools/asm/Disassembler.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vcdis [-o OUTPUT] FILE\n"
+    "Prints the listing of a VelmarC applet file, which vcasm turns back into the\n"
+    "same bytes; to OUTPUT instead of standard output with -o.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string file, output;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "-o" && i + 1 < argc) {
-      output = argv[++i];
-    } else if (file.empty() && a.size() && a[0] != '-') {
-      file = a;
-    } else {
-      std::cerr << "usage: vcdis [-o OUTPUT] FILE\n";
-      return 2;
-    }
+  tools::ToolArgs args = tools::parseToolArgs(argc, argv);
+  if (args.help) {
+    std::cout << kUsage;
+    return 0;
   }
-  if (file.empty()) {
-    std::cerr << "usage: vcdis [-o OUTPUT] FILE\n";
-    return 2;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << file << ": cannot open\n";
+  if (!args.error.empty()) {
+    std::cerr << "vcdis: " << args.error << " (see vcdis --help)\n";
     return 1;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string listing = tools::disassemble(bytes);
-  if (output.empty()) {
-    std::cout << listing;
-    return std::cout ? 0 : 1;
+  std::string error;
+  auto bytes = tools::readWholeFile(args.input, error);
+  if (!bytes) {
+    std::cerr << "vcdis: " << error << "\n";
+    return 1;
   }
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out << listing;
-  out.close();
-  if (!out) {
-    std::cerr << output << ": cannot write\n";
+  std::string listing = tools::disassemble(*bytes);
+  if (args.output.empty()) {
+    std::cout << listing << std::flush;
+    if (!std::cout) {
+      std::cerr << "vcdis: cannot write the listing to standard output\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (!tools::writeWholeFile(args.output, listing.data(), listing.size(), error)) {
+    std::cerr << "vcdis: " << error << "\n";
     return 1;
   }
   return 0;

@@ -52,7 +52,15 @@ bool Machine::stringAt(uint32_t index, std::u16string_view& text) {
   return true;
 }
 
-void Machine::decode(const Instruction* code, uint32_t count) {
+void Machine::load(Program program) {
+  header_ = program.header;
+  code_ = std::move(program.code);
+  stringPool_ = std::move(program.strings);
+  for (NativeLibrary& library : program.libraries) libraries_.push_back(std::move(library));
+}
+
+void Machine::decode(const std::vector<Instruction>& code) {
+  const uint32_t count = uint32_t(code.size());
   count_ = count;
   steps_.assign(size_t(count) + 1, Step{hEnd, uint8_t(kOpcodeCount), 0, 0});
   for (uint32_t i = 0; i < count; ++i) {
@@ -67,14 +75,16 @@ void Machine::decode(const Instruction* code, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) steps_[i].handler = fuse(i);
 }
 
-bool Machine::run(const Instruction* code, uint32_t count) {
-  decode(code, count);
+bool Machine::run() {
+  decode(code_);
+  code_ = {};
   ip_ = 0;
   exitFunction_ = -1;
   bool result = loop();
   if (exitFunction_ != -1) runExitFunction();
   steps_.clear();
   count_ = 0;
+  stringPool_ = {};
   return result;
 }
 
@@ -110,7 +120,10 @@ bool Machine::loop() {
   return dispatch();
 }
 
-bool Machine::dispatch() {
+// Aligned to a cache line so that the handlers sit at the same offsets in every
+// program that links the machine: the loop's speed otherwise moves by a tenth with
+// where the linker happens to put it.
+__attribute__((aligned(64))) bool Machine::dispatch() {
   const Step* const code = steps_.data();
   const uint32_t count = count_;
   Stack<Value>& st = stack_;
@@ -494,13 +507,16 @@ bool Machine::dispatch() {
       st.popTo(from);
       allocationFailed_ = false;
       if (lib == 0) {
-        if (fn >= kBuiltinSlots || !builtins_) VM_FAIL();
+        if (!builtins_) VM_FAIL();
         if (!builtins_->call(fn, args_.data(), argc, result_, *this)) VM_FAIL();
       } else {
         if (lib >= libraries_.size()) VM_FAIL();
         if (NativeEntry* entry = libraries_[lib].entry.get()) entry->call(fn, result_, argc, args_.data());
       }
-      if (allocationFailed_) VM_FAIL();
+      if (allocationFailed_) {
+        show(u"Out of Memory !!!");
+        VM_FAIL();
+      }
       pushValue(result_);
       VM_NEXT();
     }

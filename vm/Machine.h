@@ -15,6 +15,7 @@
 #include "vm/Instruction.h"
 #include "vm/MachineAccess.h"
 #include "vm/NativeLibrary.h"
+#include "vm/Program.h"
 #include "vm/Registers.h"
 #include "vm/RuntimeMessages.h"
 
@@ -22,24 +23,27 @@ namespace vm {
 
 class Machine final : public Registers, public MachineAccess {
  public:
-  static constexpr unsigned kBuiltinSlots = 272;
   static constexpr unsigned kArgumentSlots = 256;
 
   // Either pointer may be null: no builtins (every builtin call is a runtime
   // error) or no messages shown.
   Machine(BuiltinDispatch* builtins, RuntimeMessages* messages);
 
-  // Runs the program from instruction 0, then the exit function if one was set.
-  // True when the main run stopped normally, false after a runtime error. The run
-  // decodes the instructions into records of its own, so `code` need only live
-  // for the call.
-  bool run(const Instruction* code, uint32_t count);
+  // Takes a program: its header copy and library records stay with the machine,
+  // its instructions and string pool until the end of the next run. Globals are
+  // not part of it: the loader allocates and stores them through the memory.
+  void load(Program program);
+  // Runs the loaded program from instruction 0, then the exit function if one
+  // was set, and lets go of the instructions and the string pool. True when the
+  // main run stopped normally, false after a runtime error.
+  bool run();
 
   // MachineAccess
   bool load(uint32_t address, Value& out) override { return MemoryStack::load(address, out); }
   bool store(uint32_t address, const Value& value) override { return MemoryStack::store(address, value); }
-  // Exhausted memory also marks the builtin call that asked for it as failed, so
-  // the run ends with a runtime error when the builtin returns.
+  // Exhausted memory (the host's or the memory budget's) also marks the builtin
+  // call that asked for it as failed: the run ends with "Out of Memory !!!" and a
+  // runtime error when the builtin returns.
   uint32_t allocate(uint32_t n) override;
   bool free(uint32_t base) override { return MemoryStack::free(base); }
   void requestStop() override { Registers::requestStop(); }
@@ -54,9 +58,9 @@ class Machine final : public Registers, public MachineAccess {
   int32_t exitFunction() const { return exitFunction_; }
   // Set by the host when the main window closes during the run.
   std::atomic<bool>& closeAfterRun() { return closeAfterRun_; }
-  std::vector<NativeLibrary>& libraries() { return libraries_; }
-  std::array<uint8_t, 96>& header() { return header_; }
-  std::vector<std::u16string>& stringPool() { return stringPool_; }
+  const std::vector<NativeLibrary>& libraries() const { return libraries_; }
+  const std::array<uint8_t, 96>& header() const { return header_; }
+  const std::vector<std::u16string>& stringPool() const { return stringPool_; }
   size_t linkDepth() const { return linkStack_.size(); }
   uint32_t linkTop() const { return linkStack_.back(); }
 
@@ -70,7 +74,7 @@ class Machine final : public Registers, public MachineAccess {
     uint64_t bits;
   };
 
-  void decode(const Instruction* code, uint32_t count);
+  void decode(const std::vector<Instruction>& code);
   uint8_t fuse(uint32_t index) const;  // handler of steps_[index], maybe a superinstruction
   bool loop();
   bool dispatch();
@@ -82,6 +86,7 @@ class Machine final : public Registers, public MachineAccess {
 
   BuiltinDispatch* builtins_;
   RuntimeMessages* messages_;
+  std::vector<Instruction> code_;  // the loaded program's, until its run
   std::vector<Step> steps_;  // the run's program plus one end marker
   uint32_t count_ = 0;
   std::vector<std::u16string> stringPool_;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "vm/MemoryBudget.h"
+
 namespace vm {
 
 namespace {
 uint64_t endOf(uint32_t base, uint32_t length) { return uint64_t(base) + length; }
+// What n cells cost the budget (their texts are counted as texts).
+uint64_t bytesOf(uint64_t cells) { return cells * sizeof(Cell); }
 }  // namespace
 
 Memory::Memory() {
@@ -14,6 +18,8 @@ Memory::Memory() {
   null.cells[0].blockLength = 1;  // its value stays vtNone; find never returns it
   blocks_.push_back(std::move(null));
 }
+
+Memory::~Memory() { memoryBudget.give(bytesOf(liveCells_)); }
 
 Cell* Memory::findSlow(uint32_t address) {
   auto it = std::upper_bound(blocks_.begin() + 1, blocks_.end(), address,
@@ -26,7 +32,7 @@ Cell* Memory::findSlow(uint32_t address) {
 }
 
 uint32_t Memory::allocate(uint32_t n) {
-  if (n == 0 || n > kMaxLiveCells - liveCells_) return 0;
+  if (n == 0) return 0;
 
   auto gap = std::find_if(gaps_.begin(), gaps_.end(), [n](const auto& g) { return g.second >= n; });
   uint32_t base;
@@ -39,10 +45,12 @@ uint32_t Memory::allocate(uint32_t n) {
     base = uint32_t(end);
   }
 
+  if (!memoryBudget.take(bytesOf(n))) return 0;
   std::unique_ptr<Cell[]> cells;
   try {
     cells = std::make_unique<Cell[]>(n);
   } catch (const std::bad_alloc&) {
+    memoryBudget.give(bytesOf(n));
     return 0;
   }
   for (uint32_t i = 0; i < n; ++i) {
@@ -78,6 +86,7 @@ bool Memory::free(uint32_t base) {
   // a freed last block leaves no hole: allocation continues after the new last cell
 
   liveCells_ -= it->length;
+  memoryBudget.give(bytesOf(it->length));
   blocks_.erase(it);
   forgetCache();
   return true;

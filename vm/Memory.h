@@ -27,10 +27,10 @@ struct Cell {
 
 class Memory {
  public:
-  // Most cells the host gives an applet at once (the device had far less).
-  static constexpr uint32_t kMaxLiveCells = 1u << 22;
-
   Memory();
+  ~Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
 
   // The cell at a memory address (below STACK_ADDRESS_BASE), null if none.
   Cell* find(uint32_t address) {
@@ -41,7 +41,8 @@ class Memory {
   }
 
   // Base address of a new block of n cells, each int 0; 0 when n is 0 or when the
-  // block does not fit below the stack addresses or in the host's memory.
+  // block does not fit below the stack addresses, in the memory budget
+  // (vm/MemoryBudget.h) or in the host's memory.
   uint32_t allocate(uint32_t n);
   // Releases the block starting at base; false when no block starts there.
   bool free(uint32_t base);
@@ -62,7 +63,7 @@ class Memory {
   std::vector<Block> blocks_;          // ascending base; blocks_[0] is the null cell
   std::map<uint32_t, uint32_t> gaps_;  // start -> size of each hole between blocks
   std::array<uint32_t, kCacheSize> cache_{};  // address % size -> block index
-  uint32_t liveCells_ = 0;
+  uint64_t liveCells_ = 0;
 };
 
 }  // namespace vm

@@ -2,17 +2,32 @@
 
 #include <new>
 
+#include "vm/MemoryBudget.h"
+
 namespace vm {
 
 TextRecord* TextRecord::allocate(uint32_t length, uint32_t capacity) {
   if (capacity < length) capacity = length;
-  void* block = ::operator new(sizeof(TextRecord) + (size_t(capacity) + 1) * sizeof(char16_t));
+  const uint64_t bytes = bytesFor(capacity);
+  if (!memoryBudget.take(bytes)) throw std::bad_alloc();
+  void* block;
+  try {
+    block = ::operator new(size_t(bytes));
+  } catch (...) {
+    memoryBudget.give(bytes);
+    throw;
+  }
   auto* r = static_cast<TextRecord*>(block);
   r->refs = 1;
   r->length = length;
   r->capacity = capacity;
   r->data()[length] = 0;
   return r;
+}
+
+void TextRecord::destroy(TextRecord* r) {
+  memoryBudget.give(bytesFor(r->capacity));
+  ::operator delete(r);
 }
 
 TextRecord* TextRecord::make(const char16_t* text, uint32_t length) {

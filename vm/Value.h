@@ -47,18 +47,24 @@ struct TextRecord {
   char16_t* data() { return reinterpret_cast<char16_t*>(this + 1); }
   const char16_t* data() const { return reinterpret_cast<const char16_t*>(this + 1); }
 
-  // New record with count 1 holding a copy of the text; throws std::bad_alloc.
+  // New record with count 1 holding a copy of the text; throws std::bad_alloc when
+  // the host has no memory for it or it does not fit in the memory budget.
   static TextRecord* make(const char16_t* text, uint32_t length);
   // New record with count 1 of `length` units, contents uninitialised but terminated.
   static TextRecord* allocate(uint32_t length) { return allocate(length, length); }
   // The same with room for `capacity` (at least `length`) units.
   static TextRecord* allocate(uint32_t length, uint32_t capacity);
   static void release(TextRecord* r) {
-    if (r && --r->refs == 0) ::operator delete(r);
+    if (r && --r->refs == 0) destroy(r);
   }
   static void retain(TextRecord* r) {
     if (r) ++r->refs;
   }
+  // Bytes a record with room for `capacity` units takes.
+  static uint64_t bytesFor(uint32_t capacity) { return sizeof(TextRecord) + (uint64_t(capacity) + 1) * sizeof(char16_t); }
+
+ private:
+  static void destroy(TextRecord* r);  // frees it and gives its bytes back to the budget
 };
 
 // The payload bits that a copy of a value with this tag carries.

@@ -112,18 +112,19 @@ void debugout(Call& c) {
 }  // namespace
 
 void addConsoleBuiltins(builtins::BuiltinTable& table) {
+  using builtins::Slot;
   static constexpr struct {
-    const char* name;
+    builtins::Slot slot;
     builtins::BuiltinFn fn;
   } kBuiltins[] = {
-      {"conwrite", conwrite},       {"conwriteln", conwriteln},   {"alertbox", alertbox},
-      {"conclear", conclear},       {"inputline", inputline},     {"claimtitle", claimtitle},
-      {"messagebox", messagebox},   {"confirmbox", confirmbox},   {"setabouttext", setabouttext},
-      {"conshow", conshow},         {"conshowalt", conshow},      {"conhide", conhide},
-      {"conhidealt", conhide},      {"showabout", showabout},     {"appexit", appexit},
-      {"debugout", debugout},
+      {Slot::conwrite, conwrite},       {Slot::conwriteln, conwriteln},   {Slot::alertbox, alertbox},
+      {Slot::conclear, conclear},       {Slot::inputline, inputline},     {Slot::claimtitle, claimtitle},
+      {Slot::messagebox, messagebox},   {Slot::confirmbox, confirmbox},   {Slot::setabouttext, setabouttext},
+      {Slot::conshow, conshow},         {Slot::conshowalt, conshow},      {Slot::conhide, conhide},
+      {Slot::conhidealt, conhide},      {Slot::showabout, showabout},     {Slot::appexit, appexit},
+      {Slot::debugout, debugout},
   };
-  for (const auto& b : kBuiltins) table.set(b.name, b.fn);
+  for (const auto& b : kBuiltins) table.set(b.slot, b.fn);
 }
 
 }  // namespace interaction

@@ -148,19 +148,20 @@ void waitcursor(Call& c) {
 }  // namespace
 
 void addEventBuiltins(builtins::BuiltinTable& table) {
+  using builtins::Slot;
   static constexpr struct {
-    const char* name;
+    builtins::Slot slot;
     builtins::BuiltinFn fn;
   } kBuiltins[] = {
-      {"nextevent", nextevent},     {"eventdetail", eventdetail}, {"lastkey", lastkey},
-      {"evpenx", evpenx},           {"evpenxalt", evpenx},        {"evpeny", evpeny},
-      {"evpenyalt", evpeny},        {"evitem", evitem},           {"evitemalt", evitem},
-      {"evcontrol", evcontrol},     {"evnotify", evnotify},       {"waitpen", waitpen},
-      {"waitkey", waitkey},         {"postevent", postevent},     {"clearevents", clearevents},
-      {"timerset", timerset},       {"timerkill", timerkill},     {"sleepms", sleepms},
-      {"waitcursor", waitcursor},
+      {Slot::nextevent, nextevent},     {Slot::eventdetail, eventdetail}, {Slot::lastkey, lastkey},
+      {Slot::evpenx, evpenx},           {Slot::evpenxalt, evpenx},        {Slot::evpeny, evpeny},
+      {Slot::evpenyalt, evpeny},        {Slot::evitem, evitem},           {Slot::evitemalt, evitem},
+      {Slot::evcontrol, evcontrol},     {Slot::evnotify, evnotify},       {Slot::waitpen, waitpen},
+      {Slot::waitkey, waitkey},         {Slot::postevent, postevent},     {Slot::clearevents, clearevents},
+      {Slot::timerset, timerset},       {Slot::timerkill, timerkill},     {Slot::sleepms, sleepms},
+      {Slot::waitcursor, waitcursor},
   };
-  for (const auto& b : kBuiltins) table.set(b.name, b.fn);
+  for (const auto& b : kBuiltins) table.set(b.slot, b.fn);
 }
 
 }  // namespace interaction

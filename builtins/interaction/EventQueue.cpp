@@ -2,37 +2,16 @@
 
 namespace interaction {
 
-void AutoResetEvent::set() {
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    signalled_ = true;
-  }
-  cv_.notify_one();
-}
-
-void AutoResetEvent::wait() {
-  std::unique_lock<std::mutex> guard(mutex_);
-  cv_.wait(guard, [this] { return signalled_; });
-  signalled_ = false;
-}
-
-void EventQueue::noteInput() {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (observer_) observer_->inputQueued();
-}
-
-void EventQueue::noteWaiting(bool on) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (observer_) observer_->waiting(on);
-}
-
-void EventQueue::pushRecord(const EventRecord& record, bool input) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (input && observer_) observer_->inputQueued();
+void EventQueue::pushLocked(const EventRecord& record) {
   if (count_ != 0 && writeIndex_ == readIndex_) return;  // full
   ring_[writeIndex_] = record;
   writeIndex_ = advance(writeIndex_);
   ++count_;
+}
+
+void EventQueue::push(const EventRecord& record) {
+  std::lock_guard<std::mutex> guard(lock_);
+  pushLocked(record);
 }
 
 bool EventQueue::pop(EventRecord& out) {
@@ -57,64 +36,72 @@ void EventQueue::reset() {
   writeIndex_ = readIndex_ = count_ = 0;
 }
 
+WaitKind EventQueue::waiting() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return waiting_;
+}
+
+void EventQueue::wakeLocked(WaitKind kind) {
+  signalled_[size_t(kind)] = true;
+  if (waiting_ != kind) return;
+  waiting_ = WaitKind::none;
+  if (observer_) observer_->inputQueued();
+  woken_.notify_all();
+}
+
+void EventQueue::wake(WaitKind kind) {
+  std::lock_guard<std::mutex> guard(lock_);
+  wakeLocked(kind);
+}
+
 void EventQueue::queue(const EventRecord& record) {
-  pushRecord(record, true);
-  wakeMessageIfWaiting();
+  std::lock_guard<std::mutex> guard(lock_);
+  pushLocked(record);
+  if (waiting_ == WaitKind::message) wakeLocked(WaitKind::message);
 }
 
 void EventQueue::character(const EventRecord& record, uint16_t focusId) {
   last_.item.store(focusId);
-  if (waitingForChar_.load()) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (waiting_ == WaitKind::character) {
     last_.key.store(uint16_t(record.wParam));
-    noteInput();
-    charSignal_.set();
-  } else {
-    pushRecord(record, true);
+    wakeLocked(WaitKind::character);
+    return;
   }
-  wakeMessageIfWaiting();
+  pushLocked(record);
+  if (waiting_ == WaitKind::message) wakeLocked(WaitKind::message);
 }
 
 void EventQueue::penUp(const EventRecord& record) {
-  if (waitingForPen_.load()) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (waiting_ == WaitKind::pen) {
     last_.penX.store(int16_t(record.lParam & 0xFFFF));
     last_.penY.store(int16_t((uint32_t(record.lParam) >> 16) & 0xFFFF));
-    noteInput();
-    penSignal_.set();
-  } else {
-    pushRecord(record, true);
+    wakeLocked(WaitKind::pen);
+    return;
   }
-  wakeMessageIfWaiting();
+  pushLocked(record);
+  if (waiting_ == WaitKind::message) wakeLocked(WaitKind::message);
 }
 
-void EventQueue::waitForMessage() {
-  waitingForMessage_.store(true);
-  bool empty;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    empty = count_ == 0;
-    if (empty && observer_) observer_->waiting(true);
+void EventQueue::waitFor(WaitKind kind) {
+  bool& signalled = signalled_[size_t(kind)];
+  std::unique_lock<std::mutex> guard(lock_);
+  if (kind == WaitKind::message && count_ != 0) return;
+  waiting_ = kind;
+  // A signal left by a wake with nobody waiting ends this wait at once: it never
+  // blocks, so it is not announced.
+  const bool blocks = !signalled;
+  if (blocks && observer_) observer_->waiting(kind);
+  if (waitHook_) {
+    guard.unlock();
+    waitHook_(kind);
+    guard.lock();
   }
-  if (empty) {
-    messageSignal_.wait();
-    noteWaiting(false);
-  }
-  waitingForMessage_.store(false);
-}
-
-void EventQueue::waitForCharacter() {
-  noteWaiting(true);  // before the flag: a character from now on counts as input
-  waitingForChar_.store(true);
-  charSignal_.wait();
-  noteWaiting(false);
-  waitingForChar_.store(false);
-}
-
-void EventQueue::waitForPen() {
-  noteWaiting(true);
-  waitingForPen_.store(true);
-  penSignal_.wait();
-  noteWaiting(false);
-  waitingForPen_.store(false);
+  woken_.wait(guard, [&] { return signalled; });
+  signalled = false;
+  waiting_ = WaitKind::none;
+  if (blocks && observer_) observer_->waiting(WaitKind::none);
 }
 
 }  // namespace interaction

@@ -11,6 +11,7 @@
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
 #include "platform/display/Display.h"
+#include "platform/display/DisplayPump.h"
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
@@ -103,19 +104,16 @@ HWND createMainWindow() {
                              ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, 0, 0, kInstance, 0);
 }
 
-// The host thread's loop: messages, then the screen, then host input.
+// The host thread's loop; its waits (the boxes' and menus' loops too) take the
+// display's input and show the screen.
 int runLoop(display::Display& screen) {
-  display::WindowSystemInput input;
-  while (true) {
-    ui::MSG m;
-    while (ui::PeekMessageW(&m, 0, 0, 0, ui::PM_REMOVE)) {
-      if (m.message == ui::WM_QUIT) return int(m.wParam);
-      ui::TranslateMessage(&m);
-      ui::DispatchMessageW(&m);
-    }
-    screen.present();
-    screen.pumpInput(input, 5);
+  display::DisplayPump pump(screen);
+  ui::MSG m;
+  while (ui::GetMessageW(&m, 0, 0, 0) > 0) {
+    ui::TranslateMessage(&m);
+    ui::DispatchMessageW(&m);
   }
+  return int(m.wParam);
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ void Activity::appletEnded() {
   changed_.notify_all();
 }
 
-void Activity::waiting(bool on) {
+void Activity::waiting(bool on, bool byTimers) {
   std::lock_guard lock(mutex_);
   waiting_ = on;
+  byTimers_ = on && byTimers;
   if (on) inputSinceWait_ = false;
   changed_.notify_all();
 }
@@ -53,6 +54,11 @@ bool Activity::idleLocked() const {
 bool Activity::idle() const {
   std::lock_guard lock(mutex_);
   return idleLocked();
+}
+
+bool Activity::waitsOnlyForScript(bool timersRunning) const {
+  std::lock_guard lock(mutex_);
+  return started_ && !ended_ && modals_ == 0 && waiting_ && !inputSinceWait_ && !(byTimers_ && timersRunning);
 }
 
 bool Activity::ended() const {

@@ -2,10 +2,11 @@
 // box waits for its answer. The host reports the applet's state here; the `idle`
 // script command and tests wait on it.
 //
-// So that input just given cannot be mistaken for input already handled, the host
-// reports each input record it queues for the applet (`inputQueued`) and the applet
-// thread reports each wait on an empty queue (`waiting(true)`), both under the event
-// queue's lock: input queued after the last wait began makes the applet busy again.
+// So that input just given cannot be mistaken for input already handled, the applet
+// thread reports each wait that blocks (`waiting(true)`) and the host each input
+// that ends that wait (`inputQueued`), both under the event queue's lock: input
+// that ends the wait makes the applet busy until it waits again. Input that does
+// not end it (a repaint while the applet waits for a key) leaves it idle.
 #pragma once
 
 #include <condition_variable>
@@ -17,7 +18,8 @@ class Activity {
  public:
   void appletStarted();
   void appletEnded();
-  void waiting(bool on);
+  // `byTimers`: the wait is one for any event, which a timer's tick ends too.
+  void waiting(bool on, bool byTimers = false);
   void inputQueued();
   void modalOpened();
   void modalClosed();
@@ -29,6 +31,9 @@ class Activity {
   // True when idle (or ended) within `ms`.
   bool waitIdle(int ms) const;
   bool waitEnded(int ms) const;
+  // The applet is blocked in a wait that nothing but a script's input can end now:
+  // nothing has come for it, no box is open, and no running timer would end it.
+  bool waitsOnlyForScript(bool timersRunning) const;
 
  private:
   bool idleLocked() const;
@@ -38,6 +43,7 @@ class Activity {
   bool started_ = false;
   bool ended_ = false;
   bool waiting_ = false;
+  bool byTimers_ = false;
   bool inputSinceWait_ = false;
   int modals_ = 0;
 };

@@ -26,6 +26,10 @@ class Device {
   virtual bool pickMenu(const std::vector<std::u16string>& path) = 0;
   // Asks the main window to close, as the Exit command does.
   virtual void close() = 0;
+  // Whether the main window is still open, and whether it runs timers (their ticks
+  // reach an applet that waits for any event without any input).
+  virtual bool mainWindowOpen() = 0;
+  virtual bool timersRunning() = 0;
   virtual bool screenshot(const std::string& hostPath) = 0;
   // The first visible top-level or child window with that class and text (an empty
   // text matches any); 0 for none.

@@ -155,9 +155,21 @@ bool Driver::idle(int ms) {
   }
 }
 
+bool Driver::waitsInVain() {
+  if (!activity_.waitsOnlyForScript(false)) return false;  // busy: no need to look closer
+  device_.flush();
+  // A window closed meanwhile means the host is ending the run itself.
+  return device_.mainWindowOpen() && activity_.waitsOnlyForScript(device_.timersRunning());
+}
+
 bool Driver::closeWhenEnded(int ms) {
-  for (int waited = 0; !activity_.waitEnded(kSliceMs); waited += kSliceMs)
+  for (int waited = 0; !activity_.waitEnded(kSliceMs); waited += kSliceMs) {
     if (stopped_ || (ms >= 0 && waited >= ms)) return false;
+    if (waitsInVain()) {
+      waitedInVain_ = true;
+      close();
+    }
+  }
   close();
   return true;
 }

@@ -35,8 +35,12 @@ class Driver {
   bool stopped() const { return stopped_; }
 
   // A headless run's end: once the applet has ended (or none runs), close the main
-  // window as a user would. Waits at most `ms` (-1: without limit); false on timeout.
+  // window as a user would. An applet blocked in a wait that nothing but a script
+  // could end is closed too, as a user would tap Exit (again, while it stays
+  // blocked); `waitedInVain` then tells. Waits at most `ms` (-1: without limit);
+  // false on timeout.
   bool closeWhenEnded(int ms = -1);
+  bool waitedInVain() const { return waitedInVain_; }
 
   // In-process actions, as the script commands of the same names.
   void tap(int x, int y);
@@ -61,12 +65,16 @@ class Driver {
  private:
   void report(int line, const std::string& message) const;
   void pause(int ms);
+  // After the host has handled everything given so far: the applet waits for input
+  // that only a script could give.
+  bool waitsInVain();
 
   Device& device_;
   ModalAnswers& answers_;
   Activity& activity_;
   LineWriter errors_;
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> waitedInVain_{false};
 };
 
 }  // namespace platform::automation

@@ -116,6 +116,7 @@ void ModalAnswers::closed(int ticket, const ModalAnswer& answer) {
     for (auto it = open_.begin(); it != open_.end(); ++it) {
       if (it->box.ticket != ticket) continue;
       if (it->box.kind == ModalKind::messageBox) write(std::string("msgbox -> ") + buttonName(answer.button));
+      if (it->box.kind == ModalKind::inputDialog) write("input -> " + oneLine(answer.text));
       waited = !it->finishing;  // a person answered it
       open_.erase(it);
       break;

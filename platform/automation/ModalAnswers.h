@@ -18,10 +18,31 @@
 #include <vector>
 
 #include "platform/automation/Activity.h"
-#include "platform/automation/ModalHooks.h"
 #include "platform/shell/MenuText.h"
+#include "platform/ui/ControlConstants.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/controls/MessageBox.h"
 
 namespace platform::automation {
+
+// The window system's modal seam, which this implements, and the message box facts.
+using ui::MenuChoice;
+using ui::ModalAnswer;
+using ui::ModalHooks;
+using ui::ModalKind;
+using ui::ModalRequest;
+using ui::ModalTicket;
+using ui::modalHooks;
+using ui::setModalHooks;
+using ui::controls::firstButton;
+using ui::controls::hasButton;
+using ui::IDABORT;
+using ui::IDCANCEL;
+using ui::IDIGNORE;
+using ui::IDNO;
+using ui::IDOK;
+using ui::IDRETRY;
+using ui::IDYES;
 
 // What answers a box of a kind: message boxes take "answer", input dialogs "input",
 // both file dialogs "file", pop-up menus "menu".

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/automation/ModalAnswers.h"
 #include "platform/text/Utf8.h"
 
 namespace platform::automation {

@@ -78,6 +78,11 @@ bool Session::start() {
   }
   thread_ = std::thread([this, script = std::move(script)]() mutable {
     if (options_.scriptPath == "-") script = parseScript(readStandardInput(driver_));
+    if (badScript_ && !script.errors.empty()) {
+      const ScriptError& first = script.errors.front();
+      badScript_("script:" + std::to_string(first.line) + ": " + first.message);
+      return;
+    }
     driver_.run(script);
     if (options_.headless) driver_.closeWhenEnded();
   });

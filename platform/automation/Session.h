@@ -7,6 +7,7 @@
 // closed as a user would. With a window, such boxes wait for the person.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,8 +39,14 @@ class Session {
   // Reads the script and starts its thread; false (with a line on standard error)
   // when the script cannot be read.
   bool start();
+  // Before start: a script with a line that is no command is then not run; `refuse`
+  // gets its first such line ("script:LINE: what") instead, on the script's thread.
+  void refuseBadScripts(std::function<void(const std::string&)> refuse) { badScript_ = std::move(refuse); }
 
   Driver& driver() { return driver_; }
+  // Headless: the script ended while the applet waited for input that nothing else
+  // could give, and the run was closed for it.
+  bool appletWaitedInVain() const { return driver_.waitedInVain(); }
   ModalAnswers& answers() { return answers_; }
 
   // A script file; nullopt when it cannot be read.
@@ -51,6 +58,7 @@ class Session {
   ModalAnswers answers_;
   UiDevice device_;
   Driver driver_;
+  std::function<void(const std::string&)> badScript_;
   std::thread thread_;
 };
 

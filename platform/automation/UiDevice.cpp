@@ -154,6 +154,10 @@ void UiDevice::close() {
   if (target) ui::PostMessageW(target, ui::WM_CLOSE, 0, 0);
 }
 
+bool UiDevice::mainWindowOpen() { return mainWindow_ && ui::IsWindow(mainWindow_); }
+
+bool UiDevice::timersRunning() { return mainWindow_ && ui::hasTimers(mainWindow_); }
+
 bool UiDevice::screenshot(const std::string& hostPath) {
   flush();  // paint what the input so far changed
   bool ok = false;

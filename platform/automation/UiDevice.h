@@ -33,6 +33,8 @@ class UiDevice : public Device {
   void flush() override;
   bool pickMenu(const std::vector<std::u16string>& path) override;
   void close() override;
+  bool mainWindowOpen() override;
+  bool timersRunning() override;
   bool screenshot(const std::string& hostPath) override;
   HWND findWindow(std::u16string_view className, std::u16string_view text) override;
   COLORREF pixel(int x, int y) override;

@@ -5,7 +5,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/Png.h"
-#include "platform/display/SdlDisplay.h"
+#include "platform/display/WindowModule.h"
 #include "platform/gdi/Screen.h"
 
 namespace platform::display {
@@ -37,7 +37,7 @@ DisplayKind chooseDisplay(bool headlessOption) {
 std::unique_ptr<Display> createDisplay(const DisplayOptions& options) {
   if (chooseDisplay(options.headless) == DisplayKind::Sdl) {
     std::string error;
-    if (auto sdl = SdlDisplay::open(options, error)) return sdl;
+    if (auto window = openWindowDisplay(options, error)) return window;
     std::fprintf(stderr, "no window (%s); running headless\n", error.c_str());
   }
   return std::make_unique<HeadlessDisplay>();

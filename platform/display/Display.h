@@ -1,7 +1,7 @@
 // A display shows the device screen on the host and turns host input into device
 // input. One small interface with two backends: headless (a framebuffer in memory,
 // input posted by the automation script) and SDL2 (a zoomed window). All calls are
-// made on the host thread, except HeadlessDisplay::post.
+// made on the host thread, except wake and HeadlessDisplay::post.
 #pragma once
 
 #include <memory>
@@ -25,9 +25,11 @@ class Display {
   virtual DisplayKind kind() const = 0;
   // Shows what changed on the screen since the last call; cheap when nothing did.
   virtual void present() = 0;
-  // Waits up to timeoutMs (0: no wait) for host input and hands all that has arrived
-  // to the sink.
+  // Waits up to timeoutMs (0: no wait, -1: no limit) for host input or a wake, and
+  // hands all input that has arrived to the sink.
   virtual void pumpInput(InputSink& sink, int timeoutMs) = 0;
+  // From any thread: ends the current or the next wait of pumpInput early.
+  virtual void wake() = 0;
   // Writes the device screen (not the zoomed window) as a PNG file.
   bool screenshot(const std::string& path);
 };

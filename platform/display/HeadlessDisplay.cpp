@@ -36,12 +36,24 @@ void HeadlessDisplay::post(const std::vector<InputEvent>& events) {
   arrived_.notify_all();
 }
 
+void HeadlessDisplay::wake() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+  }
+  arrived_.notify_all();
+}
+
 void HeadlessDisplay::pumpInput(InputSink& sink, int timeoutMs) {
   std::deque<InputEvent> events;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (timeoutMs > 0)
-      arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !queue_.empty(); });
+    auto ready = [&] { return woken_ || !queue_.empty(); };
+    if (timeoutMs < 0)
+      arrived_.wait(lock, ready);
+    else if (timeoutMs > 0)
+      arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    woken_ = false;
     events.swap(queue_);
   }
   // Delivered outside the lock: the sink may post more input.

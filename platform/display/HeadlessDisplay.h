@@ -16,6 +16,7 @@ class HeadlessDisplay : public Display {
   DisplayKind kind() const override { return DisplayKind::Headless; }
   void present() override;
   void pumpInput(InputSink& sink, int timeoutMs) override;
+  void wake() override;
 
   // From any thread: queues input for the next pumpInput.
   void post(const InputEvent& event);
@@ -32,6 +33,7 @@ class HeadlessDisplay : public Display {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<InputEvent> queue_;
+  bool woken_ = false;
 };
 
 }  // namespace platform::display

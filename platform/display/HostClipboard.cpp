@@ -1,7 +1,5 @@
 #include "platform/display/HostClipboard.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <mutex>
 
@@ -11,13 +9,13 @@ namespace platform::display {
 
 namespace {
 
-std::atomic<bool> desktop{false};
+std::atomic<const DesktopClipboard*> desktop{nullptr};
 std::mutex localMutex;
 std::u16string local;
 
 }  // namespace
 
-void useDesktopClipboard(bool on) { desktop = on; }
+void useDesktopClipboard(const DesktopClipboard* clipboard) { desktop = clipboard; }
 
 std::u16string toDeviceLineBreaks(std::u16string_view text) {
   std::u16string out;
@@ -38,19 +36,14 @@ std::u16string toHostLineBreaks(std::u16string_view text) {
 }
 
 std::u16string hostClipboardText() {
-  if (desktop) {
-    char* utf8 = SDL_GetClipboardText();
-    std::u16string text = utf8 ? text::utf8ToUtf16(utf8) : std::u16string();
-    SDL_free(utf8);
-    return toDeviceLineBreaks(text);
-  }
+  if (const DesktopClipboard* d = desktop) return toDeviceLineBreaks(text::utf8ToUtf16(d->text()));
   std::lock_guard<std::mutex> lock(localMutex);
   return local;
 }
 
 void setHostClipboardText(std::u16string_view text) {
-  if (desktop) {
-    SDL_SetClipboardText(text::utf16ToUtf8(toHostLineBreaks(text)).c_str());
+  if (const DesktopClipboard* d = desktop) {
+    d->setText(text::utf16ToUtf8(toHostLineBreaks(text)));
     return;
   }
   std::lock_guard<std::mutex> lock(localMutex);

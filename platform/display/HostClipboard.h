@@ -12,8 +12,14 @@ namespace platform::display {
 std::u16string hostClipboardText();
 void setHostClipboardText(std::u16string_view text);
 
-// Used by the SDL display while its window is open.
-void useDesktopClipboard(bool on);
+// The desktop's clipboard, in UTF-8 with host line breaks. The window backend
+// provides it while its window is open (nullptr: back to the local clipboard); it
+// lives in the backend's module, so this layer needs no window library of its own.
+struct DesktopClipboard {
+  std::string (*text)();
+  void (*setText)(const std::string& utf8);
+};
+void useDesktopClipboard(const DesktopClipboard* clipboard);
 
 // Line-break conversions between the two sides.
 std::u16string toDeviceLineBreaks(std::u16string_view text);

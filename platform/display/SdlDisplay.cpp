@@ -8,6 +8,20 @@
 
 namespace platform::display {
 
+namespace {
+
+const DesktopClipboard kSdlClipboard{
+    [] {
+      char* utf8 = SDL_GetClipboardText();
+      std::string text = utf8 ? utf8 : "";
+      SDL_free(utf8);
+      return text;
+    },
+    [](const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); },
+};
+
+}  // namespace
+
 std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
@@ -31,14 +45,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options, std:
     return nullptr;  // the destructor closes what was opened
   }
   SDL_StartTextInput();
-  useDesktopClipboard(true);
+  useDesktopClipboard(&kSdlClipboard);
   gdi::invalidateScreen();
   d->present();
   return d;
 }
 
 SdlDisplay::~SdlDisplay() {
-  if (renderer_) useDesktopClipboard(false);
+  if (renderer_) useDesktopClipboard(nullptr);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -100,8 +114,21 @@ void SdlDisplay::present() {
   needsRender_ = false;
 }
 
+void SdlDisplay::wake() {
+  // SDL's event queue may be filled from any thread; the event itself means nothing.
+  // One is enough until the next pump, and a flood of them would crowd out input.
+  if (wakePending_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
 void SdlDisplay::pumpInput(InputSink& sink, int timeoutMs) {
-  if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
+  wakePending_ = false;
+  if (timeoutMs < 0)
+    SDL_WaitEvent(nullptr);
+  else if (timeoutMs > 0)
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
   SDL_Event e;
   std::vector<InputEvent> events;
   while (SDL_PollEvent(&e)) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class SdlDisplay : public Display {
   DisplayKind kind() const override { return DisplayKind::Sdl; }
   void present() override;
   void pumpInput(InputSink& sink, int timeoutMs) override;
+  void wake() override;
 
   ViewGeometry geometry() const;
   // What the window shows, 0x00RRGGBB in drawable pixels (for tests and diagnostics).
@@ -40,6 +42,7 @@ class SdlDisplay : public Display {
   bool needsRender_ = true;
   SdlInputTranslator input_;
   std::vector<uint32_t> scratch_;
+  std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace platform::display

@@ -27,7 +27,8 @@ using text::utf8ToUtf16Strict;
 struct FileSystem::Location {
   UniqueFd dir;               // O_PATH descriptor of the holding directory
   std::string hostDir;        // its host path, for toHostPath
-  bool atDeviceRoot = false;  // dir is the device root (the system folder lives there)
+  bool atDeviceRoot = false;  // dir is \ itself (where \Storage Card is shown)
+  bool onCard = false;        // the path lies on \Storage Card, the other volume
   bool isRoot = false;        // the path names a root itself: \ or \Storage Card
   bool isCard = false;        // ... and it is \Storage Card
   bool directoryOnly = false; // written with a trailing separator: no file is meant
@@ -50,7 +51,6 @@ struct FileSystem::Search {
 
 namespace {
 
-constexpr std::u16string_view kSystemName = u".velmarc-system";
 constexpr const char16_t* kStandardFolders[] = {u"temp", u"My Documents", u"Windows", u"Program Files"};
 
 // Entries other than plain files and folders (links, devices, pipes, sockets)
@@ -60,6 +60,23 @@ bool usable(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st
 bool readOnly(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 
 ObjectIdentity identityOf(const struct stat& st) { return {uint64_t(st.st_dev), uint64_t(st.st_ino)}; }
+
+std::optional<ObjectIdentity> identityOfFd(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return identityOf(st);
+}
+
+// The identities of a folder and of every folder above it, up to "/".
+std::vector<ObjectIdentity> identitiesUpFrom(std::filesystem::path folder) {
+  std::vector<ObjectIdentity> out;
+  for (;;) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) out.push_back(identityOf(st));
+    if (!folder.has_relative_path()) return out;
+    folder = folder.parent_path();
+  }
+}
 
 uint64_t fileTimeOf(const struct timespec& t) {
   constexpr int64_t kEpochDifference = 116444736000000000;  // 1601 to 1970 in 100 ns
@@ -167,7 +184,11 @@ std::unique_ptr<FileSystem> FileSystem::open(const std::string& hostRoot, std::s
   if (::fstatat(root, kSystemFolderName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
     return failWith("the system folder is not a folder");
   }
+  fs->systemId_ = identityOf(st);
+  if (::fstat(root, &st) != 0) return failWith("cannot read the device folder");
+  fs->rootId_ = identityOf(st);
   fs->systemPath_ = fs->rootPath_ + "/" + kSystemFolderName;
+  fs->aboveSystem_ = identitiesUpFrom(fs->rootPath_);
   for (const char16_t* folder : kStandardFolders) {
     if (!fs->lookup(root, folder, true)) {
       ::mkdirat(root, utf16ToUtf8Strict(folder)->c_str(), 0777);
@@ -181,6 +202,7 @@ FileSystem::~FileSystem() = default;
 BOOL FileSystem::mountStorageCard(const std::string& hostFolder) {
   auto rp = realPath(hostFolder);
   if (!rp) return fail(ERROR_PATH_NOT_FOUND);
+  if (inSystemFolder(*rp)) return fail(ERROR_ACCESS_DENIED);
   UniqueFd fd(::open(rp->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return fail(ERROR_PATH_NOT_FOUND);
   card_ = std::move(fd);
@@ -190,7 +212,7 @@ BOOL FileSystem::mountStorageCard(const std::string& hostFolder) {
 
 std::u16string FileSystem::toDevicePath(const std::string& hostPath) const {
   auto rp = realPath(hostPath);
-  if (!rp) return {};
+  if (!rp || inSystemFolder(*rp)) return {};
   // The device path of `rest` (the part below a root), or empty when some name
   // could not be written on the device.
   auto below = [](std::string_view rest, std::u16string prefix) -> std::u16string {
@@ -217,10 +239,10 @@ std::u16string FileSystem::toDevicePath(const std::string& hostPath) const {
   };
   if (auto rest = inside(rootPath_)) {
     std::u16string path = below(*rest, u"");
-    // The system folder, and a host folder hidden under the mounted card, are out
-    // of reach.
+    // A name of the system folder in another case, and a host folder hidden under
+    // the mounted card, are out of reach.
     auto first = utf8ToUtf16Strict(rest->substr(0, rest->find('/')));
-    bool shadowed = first && (refusedAtRoot(*first) || (card_.valid() && sameName(*first, kStorageCard)));
+    bool shadowed = first && (isSystemName(*first) || (card_.valid() && sameName(*first, kStorageCard)));
     if (!path.empty() && !shadowed) return path;
   }
   if (auto rest = inside(cardPath_)) {
@@ -238,10 +260,22 @@ std::optional<std::string> FileSystem::toHostPath(std::u16string_view devicePath
 
 // ---- lookup --------------------------------------------------------------------
 
-bool FileSystem::refusedAtRoot(std::u16string_view name) const { return sameName(name, kSystemName); }
+bool FileSystem::isSystemName(std::u16string_view name) const {
+  static const std::u16string systemName = utf8ToUtf16Strict(kSystemFolderName).value();
+  return sameName(name, systemName);
+}
+
+bool FileSystem::inSystemFolder(const std::string& realHostPath) const {
+  return realHostPath == systemPath_ || realHostPath.starts_with(systemPath_ + "/");
+}
+
+// Whether dirFd is the device root, seen from \ or through \Storage Card: there,
+// the system folder's name (in any case) names nothing the device may reach.
+bool FileSystem::holdsSystemFolder(int dirFd) const { return identityOfFd(dirFd) == rootId_; }
 
 std::vector<FileSystem::Entry> FileSystem::list(int dirFd, bool atDeviceRoot) const {
   std::vector<Entry> entries;
+  const bool holdsSystem = holdsSystemFolder(dirFd);
   int fd = openBeneath(dirFd, ".", O_RDONLY | O_DIRECTORY);
   if (fd < 0) return entries;
   DIR* dir = ::fdopendir(fd);
@@ -254,7 +288,8 @@ std::vector<FileSystem::Entry> FileSystem::list(int dirFd, bool atDeviceRoot) co
     if (host == "." || host == "..") continue;
     auto name = utf8ToUtf16Strict(host);
     if (!name || !isValidName(*name)) continue;
-    if (atDeviceRoot && (refusedAtRoot(*name) || (card_.valid() && sameName(*name, kStorageCard)))) continue;
+    if (holdsSystem && isSystemName(*name)) continue;
+    if (atDeviceRoot && card_.valid() && sameName(*name, kStorageCard)) continue;
     entries.push_back(Entry{*name, foldName(*name), std::string(host)});
   }
   ::closedir(dir);
@@ -290,12 +325,13 @@ bool FileSystem::walk(const std::vector<std::u16string>& names, size_t count, Lo
     base = card_.get();
     out.hostDir = cardPath_;
     out.atDeviceRoot = false;
+    out.onCard = true;
     k = 1;
   }
   out.dir.reset(dupFd(base));
   if (!out.dir.valid()) return fail(deviceError(errno));
   for (; k < count; ++k) {
-    if (out.atDeviceRoot && refusedAtRoot(names[k])) return fail(ERROR_ACCESS_DENIED);
+    if (isSystemName(names[k]) && holdsSystemFolder(out.dir.get())) return fail(ERROR_ACCESS_DENIED);
     auto host = lookup(out.dir.get(), names[k], out.atDeviceRoot);
     if (!host) return fail(ERROR_PATH_NOT_FOUND);
     struct stat st;
@@ -307,6 +343,8 @@ bool FileSystem::walk(const std::vector<std::u16string>& names, size_t count, Lo
     int fd = openBeneath(out.dir.get(), *host, O_PATH | O_DIRECTORY);
     if (fd < 0) return fail(errno == ELOOP ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     out.dir.reset(fd);
+    // Whatever name led here, the folder opened is never the system folder.
+    if (identityOfFd(fd) == systemId_) return fail(ERROR_ACCESS_DENIED);
     out.hostDir += "/" + *host;
     out.atDeviceRoot = false;
   }
@@ -329,13 +367,14 @@ bool FileSystem::locate(std::u16string_view path, Location& out) const {
   }
   if (!walk(names, names.size() - 1, out)) return false;
   const std::u16string& last = names.back();
-  if (out.atDeviceRoot && refusedAtRoot(last)) return fail(ERROR_ACCESS_DENIED);
+  if (isSystemName(last) && holdsSystemFolder(out.dir.get())) return fail(ERROR_ACCESS_DENIED);
   auto utf8 = utf16ToUtf8Strict(last);
   if (!utf8) return fail(ERROR_INVALID_NAME);
   out.newName = *utf8;
   auto host = lookup(out.dir.get(), last, out.atDeviceRoot);
   out.hostName = host ? *host : out.newName;
   out.exists = host && ::fstatat(out.dir.get(), out.hostName.c_str(), &out.st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (out.exists && identityOf(out.st) == systemId_) return fail(ERROR_ACCESS_DENIED);
   // "\x.txt\" looks for a folder x.txt, as "\x.txt\y" would.
   if (out.directoryOnly && out.exists && S_ISREG(out.st.st_mode)) return fail(ERROR_PATH_NOT_FOUND);
   return true;
@@ -569,6 +608,12 @@ BOOL FileSystem::moveFile(std::u16string_view existing, std::u16string_view newN
   if (!locate(newName, dst)) return 0;
   if (dst.isRoot) return fail(ERROR_ACCESS_DENIED);
   if (dst.directoryOnly && !S_ISDIR(src.st.st_mode)) return fail(ERROR_PATH_NOT_FOUND);
+  if (S_ISDIR(src.st.st_mode)) {
+    // A folder stays on its volume, and the folders that hold the system folder
+    // stay where they are.
+    if (src.onCard != dst.onCard) return fail(ERROR_NOT_SAME_DEVICE);
+    if (std::ranges::find(aboveSystem_, identityOf(src.st)) != aboveSystem_.end()) return fail(ERROR_ACCESS_DENIED);
+  }
   if (dst.exists) {
     // The same entry under another case: a rename that changes only the case.
     struct stat srcDir, dstDir;

@@ -20,11 +20,17 @@
 // ERROR_ACCESS_DENIED and never listed; host names that the device could not write
 // (forbidden characters, not UTF-8) are invisible.
 //
-// The system folder (systemFolder(), "<root>/.velmarc-system") holds the device's
-// own state (clock, registry, object store); no device path reaches it.
+// The system folder (systemFolder(), "<root>/" kSystemFolderName) holds the device's
+// own state (clock, registry, object store, running instances); no device path
+// reaches it. It is recognised by its identity (host device and inode), so it
+// stays out of reach from \Storage Card too, when the card's folder holds the
+// device root: no walk passes through it, no call takes it as its entry (source or
+// target), listings leave it out, and the folders that hold it (the device root
+// and those above it) do not move.
 //
 // `\Storage Card`: mountStorageCard() shows a host folder there, a second root with
-// the same rules. Call it before other threads use the file system.
+// the same rules. It counts as another volume: files move between the two, folders
+// do not (ERROR_NOT_SAME_DEVICE). Call it before other threads use the file system.
 #pragma once
 
 #include <memory>
@@ -42,9 +48,12 @@
 
 namespace platform::fs {
 
+// The name of the system folder in the device root: the one spelling of it for
+// every part of the runtime that keeps state there.
+inline constexpr char kSystemFolderName[] = ".velmarc-system";
+
 class FileSystem {
  public:
-  static constexpr const char* kSystemFolderName = ".velmarc-system";
   static constexpr std::u16string_view kStorageCard = u"Storage Card";
 
   // Opens the device at hostRoot, creating the folder, the system folder and the
@@ -56,7 +65,8 @@ class FileSystem {
   const std::string& rootFolder() const { return rootPath_; }
   const std::string& systemFolder() const { return systemPath_; }
 
-  // Shows hostFolder as \Storage Card; FALSE when it is not a folder.
+  // Shows hostFolder as \Storage Card; FALSE when it is not a folder, or is (or
+  // lies in) the system folder.
   BOOL mountStorageCard(const std::string& hostFolder);
   // The device path of a host path inside the root or the mounted folder; empty
   // when no device path reaches it.
@@ -115,12 +125,17 @@ class FileSystem {
   bool walk(const std::vector<std::u16string>& names, size_t count, Location& out) const;
   std::optional<std::string> lookup(int dirFd, std::u16string_view name, bool atDeviceRoot) const;
   std::vector<Entry> list(int dirFd, bool atDeviceRoot) const;
-  bool refusedAtRoot(std::u16string_view name) const;
+  bool holdsSystemFolder(int dirFd) const;
+  bool isSystemName(std::u16string_view name) const;
+  bool inSystemFolder(const std::string& realHostPath) const;
   BOOL copyOpenFile(int srcFd, const Location& dst, BOOL failIfExists);
 
   std::string rootPath_;
   std::string systemPath_;
   UniqueFd root_;
+  ObjectIdentity rootId_;
+  ObjectIdentity systemId_;
+  std::vector<ObjectIdentity> aboveSystem_;  // the device root and every folder above it
   std::string cardPath_;
   UniqueFd card_;
   HandleTable handles_;

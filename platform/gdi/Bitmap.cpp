@@ -1,5 +1,8 @@
 #include "platform/gdi/Bitmap.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::gdi {
 
 bool Bitmap::supportedDepth(int bpp) { return bpp == 1 || bpp == 16 || bpp == 24 || bpp == 32; }
@@ -66,9 +69,23 @@ COLORREF Bitmap::toColor(uint32_t v) const {
   }
 }
 
+void Bitmap::fillSpan(int y, int x0, int x1, uint32_t v) {
+  if (x1 <= x0) return;
+  if (bpp_ == 1) {
+    for (int x = x0; x < x1; ++x) setRaw(x, y, v);
+    return;
+  }
+  // One pixel written, then its bytes doubled until the span is full.
+  const size_t size = size_t(bpp_ / 8);
+  setRaw(x0, y, v);
+  uint8_t* start = row(y) + size * x0;
+  const size_t total = size * (x1 - x0);
+  for (size_t done = size; done < total; done += std::min(done, total - done))
+    std::memcpy(start + done, start, std::min(done, total - done));
+}
+
 void Bitmap::fill(uint32_t v) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) setRaw(x, y, v);
+  for (int y = 0; y < height_; ++y) fillSpan(y, 0, width_, v);
 }
 
 }  // namespace platform::gdi

@@ -34,6 +34,8 @@ class Bitmap {
   // Raw access; coordinates must be inside.
   uint32_t raw(int x, int y) const;
   void setRaw(int x, int y, uint32_t value);
+  // Pixels x0 .. x1 - 1 of row y set to one raw value; the span must be inside.
+  void fillSpan(int y, int x0, int x1, uint32_t value);
   // All bits of one raw pixel.
   uint32_t rawMask() const { return bpp_ == 32 ? 0xFFFFFFFFu : (1u << bpp_) - 1; }
 

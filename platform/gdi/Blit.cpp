@@ -1,6 +1,7 @@
 // Block transfers between contexts (BitBlt) and pattern fills (PatBlt) with ternary
 // raster operations, converting between pixel formats on the way.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Painter.h"
@@ -70,10 +71,18 @@ void transfer(DeviceContext& dst, const DeviceContext* srcDc, RECT logical, int 
     convert = {source.bits->bitsPerPixel(), target.bitsPerPixel(), source.bits.get(), &target,
                target.toRaw(dst.textColor), target.toRaw(dst.bkColor), source.bkRaw};
   }
+  const bool rowCopy = srcDc && rop == SRCCOPY && convert.srcBpp == convert.dstBpp && target.bitsPerPixel() % 8 == 0;
   for (const RECT& c : painter.clipRects()) {
     RECT part;
     if (!intersect(part, area, c)) continue;
     for (int y = part.top; y < part.bottom; ++y) {
+      if (rowCopy) {
+        // Same format, whole bytes: the row as it stands (overlaps read from the snapshot).
+        const size_t size = size_t(target.bitsPerPixel() / 8);
+        std::memcpy(target.row(y) + size * part.left, source.bits->row(y + source.dy) + size * (part.left + source.dx),
+                    size * (part.right - part.left));
+        continue;
+      }
       for (int x = part.left; x < part.right; ++x) {
         uint32_t s = srcDc ? convert(source.bits->raw(x + source.dx, y + source.dy)) : 0;
         uint32_t out = rop == SRCCOPY ? s : applyRop3(code, pattern, s, target.raw(x, y)) & mask;

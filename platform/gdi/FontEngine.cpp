@@ -34,11 +34,14 @@ std::shared_ptr<std::vector<unsigned char>> fileBytes(const std::string& path) {
   static std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> files;
   auto it = files.find(path);
   if (it != files.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
-  if (bytes->empty()) return nullptr;
+  // One read of the whole file: the fonts are hundreds of KiB, read at every start.
+  std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
+  auto bytes = std::make_shared<std::vector<unsigned char>>(size_t(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
   files[path] = bytes;
   return bytes;
 }

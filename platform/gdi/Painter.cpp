@@ -98,10 +98,11 @@ void Painter::fillRect(RECT r, uint32_t raw, int rop2) {
     RECT part;
     if (!intersect(part, t, c)) continue;
     for (int y = part.top; y < part.bottom; ++y) {
-      for (int x = part.left; x < part.right; ++x) {
-        uint32_t v = rop2 == R2_COPYPEN ? raw : applyRop2(rop2, raw, target_->raw(x, y)) & mask;
-        target_->setRaw(x, y, v);
+      if (rop2 == R2_COPYPEN) {
+        target_->fillSpan(y, part.left, part.right, raw);
+        continue;
       }
+      for (int x = part.left; x < part.right; ++x) target_->setRaw(x, y, applyRop2(rop2, raw, target_->raw(x, y)) & mask);
     }
     touched(part);
   }

@@ -239,7 +239,8 @@ bool pickMenuBarItem(const std::vector<std::u16string>& path) {
     for (const auto& [b, state] : bars)
       if (state.serial > newest) bar = b, newest = state.serial;
   }
-  if (!bar) return false;
+  // A hidden bar takes no commands, as no user could reach it.
+  if (!bar || !ui::IsWindowVisible(bar)) return false;
   HWND owner;
   std::vector<MenuBarButton> buttons;
   {

@@ -70,7 +70,8 @@ HWND menuBarOf(HWND owner);
 // Picks an item by its texts, e.g. {"File", "Console"}: the button, then items of
 // its menu and submenus; '&' marks and letter case do not count. The item's command
 // is posted to the bar's owner as WM_COMMAND. The bar is the foreground
-// application's, else the newest bar. False when there is no such item.
+// application's, else the newest bar. False when there is no such item or the bar
+// is hidden.
 bool pickMenuBarItem(const std::vector<std::u16string>& path);
 
 }  // namespace platform::shell

@@ -2,11 +2,13 @@
 #include "platform/ui/Messages.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/Rects.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/VirtualKeys.h"
@@ -22,6 +24,39 @@ using threads::SetLastError;
 namespace {
 
 using UniqueLock = std::unique_lock<std::mutex>;
+
+// How long a thread watches its queue before it goes to sleep. A thread that sends
+// to another and waits for the answer and the thread that answers hand messages back
+// and forth many times in a row (the console takes two sends a line), and falling
+// asleep and being woken each time costs far more than the work itself.
+constexpr auto kWatch = std::chrono::microseconds(50);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Watches the thread's queue without the lock for a moment; true when it was woken
+// meanwhile (and so has something to look at).
+bool watchForWake(ThreadQueue& q, UniqueLock& lock) {
+  static const bool worthIt = std::thread::hardware_concurrency() > 1;  // another core can answer
+  if (!worthIt) return false;
+  uint32_t seen = q.arrivals.load(std::memory_order_relaxed);
+  lock.unlock();
+  auto until = Clock::now() + kWatch;
+  for (unsigned i = 1; q.arrivals.load(std::memory_order_acquire) == seen; ++i) {
+    if (i % 64 == 0 && Clock::now() >= until) break;
+    cpuRelax();
+  }
+  // The waker may still hold the lock for a moment; sleeping on it would undo the gain.
+  for (unsigned i = 0; i < 4096 && !lock.try_lock(); ++i) cpuRelax();
+  if (!lock.owns_lock()) lock.lock();
+  // Under the lock again: a wake-up just after the last look counts too.
+  return q.arrivals.load(std::memory_order_relaxed) != seen;
+}
 
 void handleSent(const std::shared_ptr<SentMessage>& sm, UniqueLock& lock) {
   lock.unlock();
@@ -71,12 +106,38 @@ MSG makeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return m;
 }
 
+// How often a thread that never runs out of messages still takes its pump's input
+// and shows the screen: the display's frame rate.
+constexpr auto kBusyPumpInterval = std::chrono::milliseconds(16);
+
+// Runs the thread's pump without the lock; false when it has none or is in it now.
+bool pumpLocked(ThreadQueue& q, UniqueLock& lock, int timeoutMs) {
+  if (!q.pump || q.pumping) return false;
+  MessagePump* pump = q.pump;
+  q.pumping = true;
+  lock.unlock();
+  pump->pump(timeoutMs);
+  lock.lock();
+  q.pumping = false;
+  q.nextBusyPump = Clock::now() + kBusyPumpInterval;
+  return true;
+}
+
+// Milliseconds until `due`, rounded up; -1 for never.
+int msUntil(Clock::time_point due, Clock::time_point now) {
+  if (due == Clock::time_point::max()) return -1;
+  if (due <= now) return 0;
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+  return ms > 0x7FFFFFFF ? 0x7FFFFFFF : int(ms);
+}
+
 // The core of GetMessageW, PeekMessageW and WaitMessage. With `wait` false it looks
 // once; with `take` false it leaves the message in the queue.
 bool nextMessage(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, bool take, bool wait, bool peekOnly) {
   auto& s = state();
   UniqueLock lock(s.lock);
   auto q = currentQueue();
+  if (wait && q->pump && Clock::now() >= q->nextBusyPump) pumpLocked(*q, lock, 0);
   for (;;) {
     serviceSent(*q, lock);
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
@@ -114,6 +175,8 @@ bool nextMessage(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, bool tak
     }
     if (peekOnly || !wait) return false;
     if (!q->sent.empty()) continue;
+    if (watchForWake(*q, lock)) continue;
+    if (pumpLocked(*q, lock, msUntil(nextDue, now))) continue;
     if (nextDue == Clock::time_point::max())
       q->cv.wait(lock);
     else
@@ -169,6 +232,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   wakeLocked(*target);
   while (!sm->done) {
     if (serviceSent(*me, lock)) continue;
+    if (watchForWake(*me, lock)) continue;
     me->cv.wait(lock);
   }
   return sm->result;
@@ -201,6 +265,11 @@ void PostQuitMessage(int exitCode) {
   q->quit = true;
   q->quitCode = exitCode;
   wakeLocked(*q);
+}
+
+void setMessagePump(MessagePump* pump) {
+  std::lock_guard<std::mutex> guard(state().lock);
+  currentQueue()->pump = pump;
 }
 
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter) {
@@ -352,6 +421,15 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   }
   q->timers.erase(it);
   return 1;
+}
+
+bool hasTimers(HWND hwnd) {
+  auto& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* w = hwnd ? findLocked(hwnd) : nullptr;
+  if (!w) return false;
+  std::shared_ptr<ThreadQueue> q = queueLocked(w->thread);
+  return q && std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; });
 }
 
 }  // namespace platform::ui

@@ -51,5 +51,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // replaces its interval. With hwnd 0 a new id is made (and returned) for the thread.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, void* timerProcMustBeNull = nullptr);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// Whether any timer of the window is set (not a device call: for the automation).
+bool hasTimers(HWND hwnd);
 
 }  // namespace platform::ui

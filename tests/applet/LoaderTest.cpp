@@ -186,3 +186,15 @@ TEST(Loader, RunsFromAHostFileAndRefusesAMissingOne) {
 }
 
 }  // namespace
+
+// Every header byte is either part of exactly one word the runtime reads or
+// reserved.
+TEST(FileLayout, TheReservedRangesAreTheBytesNoWordCovers) {
+  std::array<int, applet::kHeaderSize> owners{};
+  for (const applet::HeaderWord& w : applet::kHeaderWords)
+    for (uint32_t i = w.field; i < w.field + 4; ++i) ++owners[i];
+  for (const applet::ByteRange& r : applet::kReservedRanges)
+    for (uint32_t i = r.begin; i < r.end; ++i) ++owners[i];
+  for (size_t i = 0; i < owners.size(); ++i) EXPECT_EQ(owners[i], 1) << "header byte " << i;
+  EXPECT_EQ(applet::kReservedRanges.size(), 6u);
+}

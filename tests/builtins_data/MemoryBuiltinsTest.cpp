@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "builtins/data/memory/HookTable.h"
+
 #include "Harness.h"
 
 using namespace testing_data;
@@ -98,9 +100,9 @@ TEST(MemoryBuiltins, RunFactsAndHooks) {
   for (const auto& c : hooks) {
     EXPECT_EQ(h.callInt("sethook", {I(c.slot), I(100 + c.slot)}), c.result) << c.slot;
   }
-  EXPECT_EQ(h.runtime.hooks[0], 101);
-  EXPECT_EQ(h.runtime.hooks[1], 0);
-  EXPECT_EQ(h.runtime.hooks[3], 104);
+  EXPECT_EQ(h.runtime.state<builtins::data::HookTable>().slots[0], 101);
+  EXPECT_EQ(h.runtime.state<builtins::data::HookTable>().slots[1], 0);
+  EXPECT_EQ(h.runtime.state<builtins::data::HookTable>().slots[3], 104);
 
   h.result = I(77);
   h.call("onexit", {I(42)});

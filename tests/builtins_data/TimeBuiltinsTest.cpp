@@ -58,12 +58,35 @@ TEST(TimeBuiltins, AutomationDates) {
   EXPECT_EQ(ints(h, nine, 9), (std::vector<int32_t>{2026, 12, 5, 18, 16, 25, 7, 0, 352}));
 }
 
+// An applet steps a date by bumping one part: month 13, day 0 and hour 25 roll over,
+// a two-digit year is read as 19xx or 20xx, the milliseconds are dropped.
+TEST(TimeBuiltins, TodateRollsPartsOver) {
+  Harness h;
+  const int32_t out = block(h, {0});
+  const int32_t nine = block(h, std::vector<int32_t>(9, -1));
+  struct Case {
+    std::vector<int32_t> parts, expected;
+  } cases[] = {
+      {{2026, 13, 0, 1, 0, 0, 0, 0, 0}, {2027, 1, 5, 1, 0, 0, 0, 0, 1}},
+      {{2026, 3, 0, 0, 0, 0, 0, 0, 0}, {2026, 2, 6, 28, 0, 0, 0, 0, 59}},
+      {{2026, 12, 0, 31, 25, 0, 0, 500, 0}, {2027, 1, 5, 1, 1, 0, 0, 0, 1}},
+      {{99, 12, 0, 31, 0, 0, 0, 0, 0}, {1999, 12, 5, 31, 0, 0, 0, 0, 365}},
+      {{2026, 1, 0, 1, 0, 0, -1, 0, 0}, {2025, 12, 3, 31, 23, 59, 59, 0, 365}},
+  };
+  for (const Case& c : cases) {
+    const int32_t parts = block(h, c.parts);
+    EXPECT_EQ(h.callInt("todate", {I(parts), I(out)}), 0) << c.parts[0] << "-" << c.parts[1];
+    EXPECT_EQ(h.callInt("fromdate", {h.machine.at(out), I(nine)}), 0);
+    EXPECT_EQ(ints(h, nine, 9), c.expected);
+  }
+}
+
 TEST(TimeBuiltins, AutomationDateErrors) {
   Harness h;
   const int32_t out = block(h, {0});
-  const int32_t badMonth = block(h, {2024, 13, 0, 1, 0, 0, 0, 0, 0});
+  const int32_t tooLate = block(h, {9999, 13, 0, 1, 0, 0, 0, 0, 0});
   h.machine.at(out) = F(9.0);
-  EXPECT_EQ(h.callInt("todate", {I(badMonth), I(out)}), platform::clock::E_INVALIDARG);
+  EXPECT_EQ(h.callInt("todate", {I(tooLate), I(out)}), platform::clock::E_INVALIDARG);
   EXPECT_EQ(h.machine.at(out).asFloat(), 0.0);
 
   // Parts are cut to 16 bits: a year of 65536 + 2024 is 2024.

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "FileHarness.h"
+#include "builtins/data/files/FileBuiltinState.h"
 #include "builtins/data/files/FileDialogs.h"
 #include "platform/automation/Driver.h"
 #include "platform/automation/ModalAnswers.h"
@@ -37,6 +38,8 @@ class NoScreen : public automation::Device {
   void flush() override {}
   bool pickMenu(const std::vector<std::u16string>&) override { return false; }
   void close() override {}
+  bool mainWindowOpen() override { return true; }
+  bool timersRunning() override { return false; }
   bool screenshot(const std::string&) override { return false; }
   platform::HWND findWindow(std::u16string_view, std::u16string_view) override { return 0; }
   platform::COLORREF pixel(int, int) override { return 0xFFFFFFFF; }
@@ -101,8 +104,8 @@ TEST_F(FileDialogBuiltins, TheHostsDialogsAndFullScreen) {
     std::u16string answer;
   } dialogs;
   int restored = 0;
-  runtime.fileState.dialogs = &dialogs;
-  runtime.fileState.restoreFullScreen = [&] { ++restored; };
+  runtime.state<builtins::data::FileBuiltinState>().dialogs = &dialogs;
+  runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [&] { ++restored; };
 
   dialogs.answer = u"\\temp\\" + std::u16string(300, u'x');
   std::u16string chosen = callString("filesavedlg", {S(u"Text|*.txt")});

@@ -29,8 +29,8 @@ struct Fixture {
 
 TEST(TableDispatch, CallsSlotWithArgumentsInOrderAndResultPersists) {
   Fixture f;
-  f.table.set("strlen", sumArgs);
-  f.table.set("beep", noResult);
+  f.table.set(builtins::Slot::strlen, sumArgs);
+  f.table.set(builtins::Slot::beep, noResult);
   f.args[0].setInt(10);
   f.args[1].setInt(20);
   f.args[2].setInt(30);
@@ -44,12 +44,12 @@ TEST(TableDispatch, CallsSlotWithArgumentsInOrderAndResultPersists) {
 TEST(TableDispatch, EntriesPastTheCountHoldWhatEarlierCallsLeftThere) {
   // Builtins read the entries their signature names; the count is not compared.
   Fixture f;
-  f.table.set("strlen", [](builtins::Call& c) { c.resultInt(c.argInt(2)); });
+  f.table.set(builtins::Slot::strlen, [](builtins::Call& c) { c.resultInt(c.argInt(2)); });
   f.args[2].setInt(42);
   ASSERT_TRUE(f.dispatch.call(93, f.args, 0, f.result, f.machine));
   EXPECT_EQ(f.result.asInt(), 42);
   f.args[255].setInt(7);
-  f.table.set("strlen", [](builtins::Call& c) { c.result() = c.arg(255); });
+  f.table.set(builtins::Slot::strlen, [](builtins::Call& c) { c.result() = c.arg(255); });
   ASSERT_TRUE(f.dispatch.call(93, f.args, 1, f.result, f.machine));
   EXPECT_EQ(f.result.asInt(), 7);
 
@@ -57,7 +57,7 @@ TEST(TableDispatch, EntriesPastTheCountHoldWhatEarlierCallsLeftThere) {
   vm::Value four[4];
   four[3].setInt(3);
   builtins::TableDispatch small{f.table, f.runtime, nullptr, 4};
-  f.table.set("strlen", [](builtins::Call& c) { c.resultInt(c.argInt(3) * 10 + int32_t(c.argType(4))); });
+  f.table.set(builtins::Slot::strlen, [](builtins::Call& c) { c.resultInt(c.argInt(3) * 10 + int32_t(c.argType(4))); });
   ASSERT_TRUE(small.call(93, four, 0, f.result, f.machine));
   EXPECT_EQ(f.result.asInt(), 3 * 10 + vm::vtNone);
 }

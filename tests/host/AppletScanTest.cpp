@@ -3,33 +3,67 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/fs/FileSystem.h"
+
 namespace fs = std::filesystem;
 
-TEST(AppletScan, FindsAppletsOfAnyCaseInNestedFoldersOnly) {
-  std::string root = testing::TempDir() + "/scan-" + std::to_string(getpid());
-  fs::remove_all(root);
-  fs::create_directories(root + "/Games/deep");
-  fs::create_directories(root + "/x.app");
-  fs::create_directories(root + "/.velmarc-system");
-  std::ofstream(root + "/Games/deep/A.APP") << "a";
-  std::ofstream(root + "/b.app") << "b";
-  std::ofstream(root + "/notes.app.bak") << "c";
-  std::ofstream(root + "/x.app/inner.App") << "d";
-  std::ofstream(root + "/.velmarc-system/hidden.app") << "e";
-  std::ofstream(root + "/app") << "f";
+namespace {
 
-  auto found = host::scanApplets(root);
-  std::sort(found.begin(), found.end());  // listing order is the platform's
-  EXPECT_EQ(found, (std::vector<std::u16string>{u"\\Games\\deep\\A.APP", u"\\b.app", u"\\x.app\\inner.App"}));
-  EXPECT_EQ(host::hostPathOf(root, u"\\Games\\deep\\A.APP"), root + "/Games/deep/A.APP");
-  EXPECT_TRUE(host::scanApplets(root + "/missing").empty());
+class AppletScan : public testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = testing::TempDir() + "/scan-" + std::to_string(getpid());
+    fs::remove_all(base_);
+    root_ = base_ + "/device";
+    files_ = platform::fs::FileSystem::open(root_);
+    ASSERT_TRUE(files_);
+  }
+  void TearDown() override {
+    files_.reset();
+    fs::remove_all(base_);
+  }
+  void put(const std::string& relative) {
+    fs::create_directories(fs::path(root_ + "/" + relative).parent_path());
+    std::ofstream(root_ + "/" + relative) << "x";
+  }
+
+  std::string base_, root_;
+  std::unique_ptr<platform::fs::FileSystem> files_;
+};
+
+}  // namespace
+
+TEST_F(AppletScan, FindsAppletsOfAnyCaseInNestedFoldersOnly) {
+  fs::create_directories(root_ + "/x.app");
+  for (auto name : {"Games/deep/A.APP", "b.app", "notes.app.bak", "x.app/inner.App", "app", "c.appx"}) put(name);
+  put(std::string(platform::fs::kSystemFolderName) + "/hidden.app");
+  std::ofstream(base_ + "/card.app") << "on the card";
+  ASSERT_TRUE(files_->mountStorageCard(base_));
+
+  EXPECT_EQ(host::scanApplets(*files_),
+            (std::vector<std::u16string>{u"\\b.app", u"\\Games\\deep\\A.APP", u"\\x.app\\inner.App"}));
+  EXPECT_EQ(host::hostPathOf(root_, u"\\Games\\deep\\A.APP"), root_ + "/Games/deep/A.APP");
 }
 
-TEST(AppletScan, ItemTextIsTheNameWithoutFolderAndExtension) {
+// Folder by folder, in name order without regard to case, whatever order the host
+// lists its entries in; the same at every scan.
+TEST_F(AppletScan, ListsInNameOrderWithoutRegardToCase) {
+  for (auto name : {"zeta.app", "Mid/b.app", "alpha.APP", "Mid/A.app", "Beta.app", "delta.app", "Omega.app",
+                    "c.app", "epsilon.app", "Gamma.app", "eta.App", "iota.app", "Kappa.app", "theta.app"}) {
+    put(name);
+  }
+  const std::vector<std::u16string> expected{
+      u"\\alpha.APP", u"\\Beta.app",   u"\\c.app",     u"\\delta.app", u"\\epsilon.app",
+      u"\\eta.App",   u"\\Gamma.app",  u"\\iota.app",  u"\\Kappa.app", u"\\Mid\\A.app",
+      u"\\Mid\\b.app", u"\\Omega.app", u"\\theta.app", u"\\zeta.app"};
+  EXPECT_EQ(host::scanApplets(*files_), expected);
+  EXPECT_EQ(host::scanApplets(*files_), expected);
+}
+
+TEST(AppletScanText, ItemTextIsTheNameWithoutFolderAndExtension) {
   EXPECT_EQ(host::appletItemText(u"\\Games\\deep\\A.APP"), u"A");
   EXPECT_EQ(host::appletItemText(u"\\my.game.app"), u"my.game");
   EXPECT_EQ(host::appletItemText(u"\\dir.d\\noext"), u"noext");

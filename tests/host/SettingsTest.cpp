@@ -15,6 +15,17 @@ host::EnvLookup envOf(std::map<std::string, std::string> vars) {
   };
 }
 
+TEST(Settings, MemoryBudgetInMiB) {
+  EXPECT_EQ(parseCommandLine({}, envOf({})).settings.memoryMiB, 512);
+  EXPECT_EQ(parseCommandLine({}, envOf({{"VELMARC_MEMORY", "64"}})).settings.memoryMiB, 64);
+  auto r = parseCommandLine({"--memory=32", "a.app"}, envOf({{"VELMARC_MEMORY", "64"}}));
+  EXPECT_EQ(r.settings.memoryMiB, 32);
+  EXPECT_EQ(parseCommandLine(host::commandLineFor(r.settings, "a.app"), envOf({})).settings.memoryMiB, 32);
+  for (const char* bad : {"--memory=0", "--memory=", "--memory=1G"})
+    EXPECT_NE(parseCommandLine({bad}, envOf({})).error, "") << bad;
+  EXPECT_NE(parseCommandLine({}, envOf({{"VELMARC_MEMORY", "lots"}})).error, "");
+}
+
 }  // namespace
 
 TEST(Settings, DefaultsFollowTheEnvironment) {
@@ -46,7 +57,7 @@ TEST(Settings, DefaultsFollowTheEnvironment) {
 
 TEST(Settings, OptionsOverrideAndTheRestIsThePathJoinedWithSpaces) {
   auto r = parseCommandLine({"--root=/dev1", "--screen=320x240x24", "--zoom=1", "--script=-", "--headless",
-                             "--serial=COM2:=/dev/pts/4", "/my", "apps/Hello", "World.app", "--zoom=9"},
+                             "--serial=COM2:=/dev/pts/4", "/my", "apps/Hello", "World.app"},
                             envOf({{"VELMARC_ROOT", "/env"}, {"DISPLAY", ":0"}}));
   ASSERT_EQ(r.error, "");
   const auto& s = r.settings;
@@ -59,8 +70,15 @@ TEST(Settings, OptionsOverrideAndTheRestIsThePathJoinedWithSpaces) {
   EXPECT_TRUE(s.headless);
   ASSERT_EQ(s.serial.size(), 1u);
   EXPECT_EQ(s.serial[0].port, "COM2:");
-  // Words after the first non-option belong to the path, even if they look like options.
-  EXPECT_EQ(s.appletPath, "/my apps/Hello World.app --zoom=9");
+  EXPECT_EQ(s.appletPath, "/my apps/Hello World.app");
+}
+
+TEST(Settings, AnOptionAfterThePathIsAnErrorUnlessDashesMarkThePath) {
+  auto r = parseCommandLine({"a.app", "--headless"}, envOf({}));
+  EXPECT_EQ(r.error, "option --headless after the applet path a.app: options go first (or put -- before a path with such words)");
+  r = parseCommandLine({"--headless", "--", "my", "--odd", "name.app"}, envOf({}));
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.settings.appletPath, "my --odd name.app");
 }
 
 TEST(Settings, BadValuesAreErrors) {

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +76,111 @@ TEST_F(Vcshell, HelpAndVersion) {
   EXPECT_NE(slurp(dir_ + "/err").find("unknown option --bogus"), std::string::npos);
 }
 
+namespace {
+
+// One run of vcshell and what it must end with. In `args`, ROOT stands for the
+// test's device root and DIR for its folder.
+struct StatusCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string script;       // written to DIR/script (for --script=DIR/script) or piped in
+  int status;
+  std::string err;          // the whole of standard error
+  bool dropsPrivileges = false;  // needs file permissions that bind the caller
+};
+
+std::string shellQuoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
+  // The permission cases need a caller that file modes bind: root without the
+  // capabilities that override them.
+  const bool asRoot = geteuid() == 0;
+  const bool canDrop = !asRoot || std::system("command -v setpriv >/dev/null 2>&1") == 0;
+  const std::string noEntry = std::strerror(ENOENT), denied = std::strerror(EACCES);
+  fs::create_directories(dir_ + "/folder");
+  std::ofstream(dir_ + "/empty.app").close();
+  std::ofstream(dir_ + "/text.app") << "not an applet";
+  std::ofstream(dir_ + "/file") << "a file";
+  std::string whole = slurp(fixture("console"));
+  std::ofstream(dir_ + "/cut.app", std::ios::binary) << whole.substr(0, 120);
+  fs::create_directories(dir_ + "/readonly");
+  fs::permissions(dir_ + "/readonly", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directories(dir_ + "/unreadable");
+  fs::permissions(dir_ + "/unreadable", fs::perms::owner_write | fs::perms::owner_exec);
+  const std::string console = fixture("console"), error = fixture("error");
+
+  const StatusCase cases[] = {
+      {"ends normally", {console}, "", 0, ""},
+      {"the script closes it", {fixture("waitpen")}, "close\nclose\n", 0, ""},
+      {"a runtime error ends it", {error}, "", 1,
+       "msgbox \"VelmarC Runtime\": There is no builtin in slot 176\nmsgbox -> OK\n"
+       "msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\nmsgbox -> OK\n"},
+      {"missing file", {"DIR/missing.app"}, "", 2, "vcshell: DIR/missing.app: cannot open: " + noEntry + "\n"},
+      {"folder", {"DIR/folder"}, "", 2, "vcshell: DIR/folder: a folder, not an applet\n"},
+      {"empty file", {"DIR/empty.app"}, "", 2, "vcshell: DIR/empty.app: an empty file, not an applet\n"},
+      {"file of another kind", {"DIR/text.app"}, "", 2,
+       "vcshell: DIR/text.app: not an applet (no known format version)\n"},
+      {"a script can use the launcher instead", {"DIR/text.app"}, "menu File>Exit\n", 0, ""},
+      {"file the loader refuses", {"DIR/cut.app"}, "", 2,
+       "vcshell: DIR/cut.app: an applet file that cannot be loaded (damaged or cut short)\n"},
+      {"the loader refuses it with a script too", {"DIR/cut.app"}, "idle\n", 2,
+       "vcshell: DIR/cut.app: an applet file that cannot be loaded (damaged or cut short)\n"},
+      {"root is a file", {"--root=DIR/file", console}, "", 2, "vcshell: --root=DIR/file: not a folder\n"},
+      {"root cannot be made", {"--root=DIR/file/device", console}, "", 2,
+       "vcshell: --root=DIR/file/device: cannot create the folder: " + std::string(std::strerror(ENOTDIR)) + "\n"},
+      {"root is read-only", {"--root=DIR/readonly", console}, "", 2,
+       "vcshell: --root=DIR/readonly: cannot write: " + denied + "\n", true},
+      {"root is unreadable", {"--root=DIR/unreadable", console}, "", 2,
+       "vcshell: --root=DIR/unreadable: cannot read: " + denied + "\n", true},
+      {"missing script", {"--script=DIR/nothing", console}, "", 2,
+       "vcshell: --script=DIR/nothing: cannot read: " + noEntry + "\n"},
+      {"option after the path", {console, "--zoom=3"}, "", 2,
+       "vcshell: option --zoom=3 after the applet path " + console +
+           ": options go first (or put -- before a path with such words)\n"},
+      {"unknown option", {"--bogus", console}, "", 2, "vcshell: unknown option --bogus (see --help)\n"},
+      {"script line that is no command", {console}, "idle\njump 1 2\nfly\n", 2,
+       "vcshell: script:2: unknown command 'jump'\n"},
+      {"the same from standard input", {"--script=-", console}, "idle\njump 1 2\n", 2,
+       "vcshell: script:2: unknown command 'jump'\n"},
+  };
+  for (const StatusCase& c : cases) {
+    if (c.dropsPrivileges && !canDrop) continue;
+    std::string cmd = "timeout 60 ";
+    if (c.dropsPrivileges && asRoot) cmd += "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    cmd += std::string(VCSHELL_PATH) + " --headless";
+    bool rootGiven = false, fromInput = false;
+    for (const std::string& a : c.args) {
+      rootGiven = rootGiven || a.rfind("--root=", 0) == 0;
+      fromInput = fromInput || a == "--script=-";
+    }
+    if (!rootGiven) cmd += " --root=" + shellQuoted(root_);
+    if (!c.script.empty() && !fromInput) {
+      std::ofstream(dir_ + "/script") << c.script;
+      cmd += " --script=" + shellQuoted(dir_ + "/script");
+    }
+    for (const std::string& a : c.args) cmd += " " + shellQuoted(replaced(a, "DIR", dir_));
+    if (fromInput) std::ofstream(dir_ + "/input") << c.script;
+    cmd += " >" + shellQuoted(dir_ + "/out") + " 2>" + shellQuoted(dir_ + "/err") + " <" +
+           shellQuoted(fromInput ? dir_ + "/input" : "/dev/null");
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.what;
+    EXPECT_EQ(slurp(dir_ + "/err"), replaced(c.err, "DIR", dir_)) << c.what;
+  }
+  fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
+}
+
 TEST_F(Vcshell, ConsoleTextGoesToStandardOutputAndTheRunEnds) {
   Outcome r = run(fixture("console"));
   EXPECT_EQ(r.exitCode, 0);
@@ -107,12 +214,12 @@ TEST_F(Vcshell, MessageBoxesAndInputAreAnsweredByTheScriptOrByDefault) {
             "msgbox \"YesNo\": Go on?\nmsgbox -> No\n"
             "msgbox \"ALERT\": Careful\nmsgbox -> OK\n"
             "msgbox \"CONFIRM\": Sure?\nmsgbox -> OK\n"
-            "input \"Name?\"\n");
+            "input \"Name?\"\ninput -> Bob\n");
 }
 
 TEST_F(Vcshell, RuntimeErrorIsShownInTheRuntimeBox) {
   Outcome r = run(fixture("error"));
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "before\n");
   EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": There is no builtin in slot 176\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\n"), std::string::npos) << r.err;
@@ -134,9 +241,49 @@ TEST_F(Vcshell, FullScreenWindowCoversTheTaskBar) {
 }
 
 TEST_F(Vcshell, WaitKeyTakesTheCharacterWhichIsNotQueued) {
+  // The repaint that idle asks for does not end a wait for a key: idle does not
+  // run into its limit ("still busy after 10 s").
   Outcome r = run(fixture("waitkey"), "idle\ntype a\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "a\n9\n10\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Vcshell, EachWaitKeyTakesOneCharacter) {
+  Outcome r = run(fixture("twokeys"), "idle\ntype a\nidle\ntype b\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "a\nb\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// Headless, once the script has ended, an applet blocked in a wait that nothing
+// else can end is closed: exit status 3 and one line. A timer that still runs
+// keeps a wait for events alive until the applet stops it.
+TEST_F(Vcshell, AnAppletWaitingInVainAfterTheScriptEndsWithStatus3) {
+  const struct {
+    const char* fixture;
+    const char* script;
+    const char* out;
+  } cases[] = {
+      {"waitkey", "", ""},
+      {"waitpen", "", ""},
+      {"twokeys", "idle\ntype a\n", "a\n"},
+      {"events", "", "ended with 4\n"},
+      {"ticks", "", "tick\ntick\ntick\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Outcome r = run(fixture(c.fixture), c.script);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "vcshell: the applet waits for input and the script has ended\n");
+  }
+}
+
+TEST_F(Vcshell, AHiddenMenuBarTakesNoCommandsFromTheScript) {
+  Outcome r = run(fixture("hiddenbar"), "idle\nmenu File>About\ntype x\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "script:2: no menu item File>About\n");
 }
 
 TEST_F(Vcshell, TimerTicksAsCode11WithItsId) {
@@ -146,7 +293,9 @@ TEST_F(Vcshell, TimerTicksAsCode11WithItsId) {
 }
 
 TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
-  Outcome r = run(fixture("full"), "idle\ntap 1 30\ntap 2 30\ntap 3 30\ntap 4 30\ntap 5 30\ntype x\n");
+  // Ten pen records, then a character without a key of its own: it comes alone, so
+  // no key-up can follow it into the queue once waitkey has returned.
+  Outcome r = run(fixture("full"), "idle\ntap 1 30\ntap 2 30\ntap 3 30\ntap 4 30\ntap 5 30\ntype #\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "9\n");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -39,7 +40,14 @@ class FakeDevice : public Device {
       }
     return false;
   }
-  void close() override { add("close"); }
+  void close() override {
+    add("close");
+    if (onClose) onClose();
+  }
+  bool mainWindowOpen() override { return open; }
+  bool timersRunning() override { return timers; }
+  bool open = true, timers = false;
+  std::function<void()> onClose;
   bool screenshot(const std::string& path) override {
     add("shot " + path);
     return path != "bad";
@@ -157,6 +165,47 @@ TEST_F(DriverTest, ClosesTheMainWindowOnlyOnceTheAppletEnded) {
   EXPECT_TRUE(driver.closeWhenEnded());
   applet.join();
   EXPECT_EQ(device.log, (std::vector<std::string>{"close"}));
+}
+
+// Once the script has ended, an applet blocked in a wait that only a script could
+// end is closed as a user would (again while it stays blocked), and the driver
+// tells so. A running timer keeps a wait for any event alive; a main window that
+// the host has closed already needs nothing more.
+TEST_F(DriverTest, ClosesAnAppletThatWaitsForWhatOnlyAScriptCouldGive) {
+  activity.appletStarted();
+  activity.waiting(true);  // waitkey: the first close does not end it, the second does
+  int closes = 0;
+  device.onClose = [&] {
+    if (++closes == 2) activity.appletEnded();
+  };
+  EXPECT_TRUE(driver.closeWhenEnded());
+  EXPECT_TRUE(driver.waitedInVain());
+  EXPECT_EQ(device.log, (std::vector<std::string>{"close", "close", "close"}));
+  EXPECT_GE(device.flushes, 2);  // each verdict after the host has handled everything
+}
+
+TEST_F(DriverTest, AWaitThatSomethingElseCanEndIsNotClosed) {
+  const struct {
+    bool byTimers, timers, open, modal;
+  } cases[] = {
+      {true, true, true, false},    // nextevent with a timer running
+      {false, false, false, false}, // the host has closed its window itself
+      {false, false, true, true},   // a box is open
+  };
+  for (const auto& c : cases) {
+    Activity activity;
+    ModalAnswers answers{activity, [](const std::string&) {}};
+    Driver driver{device, answers, activity, [](const std::string&) {}};
+    device.log.clear();
+    device.timers = c.timers;
+    device.open = c.open;
+    activity.appletStarted();
+    activity.waiting(true, c.byTimers);
+    if (c.modal) activity.modalOpened();
+    EXPECT_FALSE(driver.closeWhenEnded(200));
+    EXPECT_FALSE(driver.waitedInVain());
+    EXPECT_TRUE(device.log.empty());
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <future>
 #include <memory>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/automation/ModalAnswers.h"
 
 namespace platform::automation::testing {
 

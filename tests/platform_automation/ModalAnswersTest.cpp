@@ -38,22 +38,28 @@ TEST_F(ModalAnswersTest, DefaultsWithoutAnyScriptedAnswer) {
   EXPECT_TRUE(runModal(answers, request(ModalKind::fileSave)).get().cancelled);
   EXPECT_EQ(runModal(answers, request(ModalKind::popupMenu)).get().button, 0);
   EXPECT_EQ(written(), (std::vector<std::string>{"msgbox \"Quit?\": Sure\\nreally\\nnow", "msgbox -> Yes",
-                                                  "msgbox \"Note\": Saved", "msgbox -> OK", "input \"Name?\""}));
+                                                  "msgbox \"Note\": Saved", "msgbox -> OK", "input \"Name?\"",
+                                                  "input -> "}));
   EXPECT_FALSE(answers.innermostOpen());
 }
 
 TEST_F(ModalAnswersTest, AnswersGivenEarlyGoToTheNextBoxesInOrder) {
   answers.provide(AnswerKind::button, {IDCANCEL, {}, false});
   answers.provide(AnswerKind::button, {IDNO, {}, false});  // not a button of an OK box: its first button
-  answers.provide(AnswerKind::input, {0, u"Ann", false});
+  answers.provide(AnswerKind::input, {0, u"Ann\r\nLee", false});
   answers.provide(AnswerKind::file, {0, u"\\My Documents\\a.txt", false});
   EXPECT_EQ(runModal(answers, messageBox(u"C", u"T", 1)).get().button, IDCANCEL);
   EXPECT_EQ(runModal(answers, messageBox(u"C", u"T", 0)).get().button, IDOK);
-  EXPECT_EQ(runModal(answers, request(ModalKind::inputDialog)).get().text, u"Ann");
+  EXPECT_EQ(runModal(answers, request(ModalKind::inputDialog)).get().text, u"Ann\r\nLee");
   auto f = runModal(answers, request(ModalKind::fileOpen)).get();
   EXPECT_FALSE(f.cancelled);
   EXPECT_EQ(f.text, u"\\My Documents\\a.txt");
-  EXPECT_EQ(written().back(), "input \"\"");
+  // The answer is written as one line, whatever breaks it holds.
+  EXPECT_EQ(runModal(answers, request(ModalKind::inputDialog)).get().text, u"");
+  auto lines = written();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"input \"\"", "input -> Ann\\nLee", "input \"\"", "input -> "}));
 }
 
 TEST_F(ModalAnswersTest, BoxWaitsForAnAnswerTheScriptStillHasAhead) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/automation/ModalAnswers.h"
 
 namespace platform::automation {
 namespace {

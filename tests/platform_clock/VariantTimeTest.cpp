@@ -60,20 +60,82 @@ TEST(VariantTime, KnownDatesBothWays) {
   }
 }
 
-TEST(VariantTime, ErrorResults) {
-  const UDATE bad[] = {ud(99, 12, 31), ud(10000, 1, 1), ud(2024, 13, 1), ud(2024, 2, 30),
-                       ud(2024, 1, 1, 24), ud(2024, 1, 1, 0, 0, 60)};
-  for (const auto& u : bad) {
+// Parts out of their range roll over into the next larger part (or borrow from it),
+// two-digit years are read as 1930 to 2029, milliseconds are dropped; only what no
+// date can hold is refused.
+TEST(VariantTime, PartsRollOverAsTheDeviceReadsThem) {
+  struct Case {
+    const char* what;
+    UDATE parts;
+    int year, month, day, hour, minute, second;  // year 0: refused
+  } cases[] = {
+      {"month 13", ud(2024, 13, 1), 2025, 1, 1, 0, 0, 0},
+      {"month 25", ud(2024, 25, 10), 2026, 1, 10, 0, 0, 0},
+      {"month 0", ud(2024, 0, 15), 2023, 12, 15, 0, 0, 0},
+      {"month -1", ud(2024, -1, 15), 2023, 11, 15, 0, 0, 0},
+      {"day 0 of a leap March", ud(2024, 3, 0), 2024, 2, 29, 0, 0, 0},
+      {"day 0 of a common March", ud(2023, 3, 0), 2023, 2, 28, 0, 0, 0},
+      {"day 0 of January", ud(2024, 1, 0), 2023, 12, 31, 0, 0, 0},
+      {"day 32", ud(2024, 1, 32), 2024, 2, 1, 0, 0, 0},
+      {"29 February, common year", ud(2023, 2, 29), 2023, 3, 1, 0, 0, 0},
+      {"29 February, leap year", ud(2024, 2, 29), 2024, 2, 29, 0, 0, 0},
+      {"month and day both over", ud(2023, 14, 31), 2024, 3, 2, 0, 0, 0},
+      {"hour 25", ud(2024, 1, 1, 25), 2024, 1, 2, 1, 0, 0},
+      {"minute 90", ud(2024, 1, 1, 0, 90), 2024, 1, 1, 1, 30, 0},
+      {"second -1", ud(2024, 1, 1, 0, 0, -1), 2023, 12, 31, 23, 59, 59},
+      {"hour 24 of 31 December", ud(2024, 12, 31, 24), 2025, 1, 1, 0, 0, 0},
+      {"milliseconds dropped", ud(2024, 5, 6, 7, 8, 59, 999), 2024, 5, 6, 7, 8, 59},
+      {"year 0", ud(0, 1, 1), 2000, 1, 1, 0, 0, 0},
+      {"year 29", ud(29, 6, 1), 2029, 6, 1, 0, 0, 0},
+      {"year 30", ud(30, 6, 1), 1930, 6, 1, 0, 0, 0},
+      {"year 99", ud(99, 12, 31), 1999, 12, 31, 0, 0, 0},
+      {"year 100", ud(100, 1, 1), 100, 1, 1, 0, 0, 0},
+      {"year 10000, month 0", ud(10000, 0, 1), 9999, 12, 1, 0, 0, 0},
+      {"before 1 January 100", ud(100, 1, 0), 0, 0, 0, 0, 0, 0},
+      {"after 31 December 9999", ud(9999, 12, 32), 0, 0, 0, 0, 0, 0},
+      {"month 13 of 9999", ud(9999, 13, 1), 0, 0, 0, 0, 0, 0},
+      {"year 10000", ud(10000, 1, 1), 0, 0, 0, 0, 0, 0},
+      {"year -1", ud(-1, 1, 1), 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     DATE d = 7;
-    EXPECT_EQ(VarDateFromUdate(&u, 0, &d), E_INVALIDARG) << u.st.wYear << "-" << u.st.wMonth;
-    EXPECT_EQ(d, 7);
+    const HRESULT hr = VarDateFromUdate(&c.parts, 0, &d);
+    if (c.year == 0) {
+      EXPECT_EQ(hr, E_INVALIDARG);
+      EXPECT_EQ(d, 7);
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK);
+    UDATE back;
+    ASSERT_EQ(VarUdateFromDate(d, 0, &back), S_OK);
+    EXPECT_EQ(back.st.wYear, c.year);
+    EXPECT_EQ(back.st.wMonth, c.month);
+    EXPECT_EQ(back.st.wDay, c.day);
+    EXPECT_EQ(back.st.wHour, c.hour);
+    EXPECT_EQ(back.st.wMinute, c.minute);
+    EXPECT_EQ(back.st.wSecond, c.second);
+    EXPECT_EQ(back.st.wMilliseconds, 0);
   }
+}
+
+TEST(VariantTime, DatesOutsideTheRangeAreRefused) {
   const DATE badDates[] = {-657435.0, 2958466.0, std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()};
   for (DATE d : badDates) {
     UDATE u;
     EXPECT_EQ(VarUdateFromDate(d, 0, &u), E_INVALIDARG) << d;
   }
+}
+
+// A date keeps whole seconds: a fraction of a second rounds to the nearest one.
+TEST(VariantTime, DatesRoundToTheSecond) {
+  UDATE u;
+  ASSERT_EQ(VarUdateFromDate(2.0 + 1.6 / 86400, 0, &u), S_OK);
+  EXPECT_EQ(u.st.wSecond, 2);
+  EXPECT_EQ(u.st.wMilliseconds, 0);
+  ASSERT_EQ(VarUdateFromDate(2.0 + 1.4 / 86400, 0, &u), S_OK);
+  EXPECT_EQ(u.st.wSecond, 1);
 }
 
 // Every few days across the whole range, on both sides of 1899-12-30, with a time
@@ -94,7 +156,7 @@ TEST(VariantTime, RoundTripAcrossRange) {
     ASSERT_EQ(out.st.wHour, 13);
     ASSERT_EQ(out.st.wMinute, 45);
     ASSERT_EQ(out.st.wSecond, 30);
-    ASSERT_EQ(out.st.wMilliseconds, 250);
+    ASSERT_EQ(out.st.wMilliseconds, 0);  // a date holds no milliseconds
   }
 }
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/ui/Modal.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/threads/Thread.h"
 #include "platform/ui/Input.h"
@@ -29,15 +29,15 @@ constexpr int kNameId = 100, kTypeId = 101, kFoldersId = 102, kFilesId = 103, kP
 
 // Answers message boxes with the buttons it is given, in turn, and records them; lets
 // a person (the test) answer the file dialogs, or answers them itself when told to.
-class Hooks : public automation::ModalHooks {
+class Hooks : public ui::ModalHooks {
  public:
-  automation::ModalTicket opened(automation::ModalRequest request) override {
+  ui::ModalTicket opened(ui::ModalRequest request) override {
     std::lock_guard<std::mutex> guard(mutex);
-    automation::ModalTicket t;
+    ui::ModalTicket t;
     t.id = int(requests.size()) + 1;
-    if (request.kind == automation::ModalKind::messageBox) {
+    if (request.kind == ui::ModalKind::messageBox) {
       boxes.push_back(request.text);
-      t.answer = automation::ModalAnswer{buttons.empty() ? automation::IDOK : buttons.front(), {}, false};
+      t.answer = ui::ModalAnswer{buttons.empty() ? IDOK : buttons.front(), {}, false};
       if (!buttons.empty()) buttons.erase(buttons.begin());
     } else if (fileAnswer) {
       t.answer = *fileAnswer;
@@ -48,21 +48,21 @@ class Hooks : public automation::ModalHooks {
     requests.push_back({request.kind, request.caption, request.text});
     return t;
   }
-  void closed(int ticket, const automation::ModalAnswer& answer) override {
+  void closed(int ticket, const ui::ModalAnswer& answer) override {
     std::lock_guard<std::mutex> guard(mutex);
     closedAnswers.emplace_back(ticket, answer.text);
   }
 
   struct Seen {
-    automation::ModalKind kind;
+    ui::ModalKind kind;
     std::u16string caption, text;
   };
   std::mutex mutex;
   std::vector<int> buttons;
   std::vector<std::u16string> boxes;
   std::vector<Seen> requests;
-  std::optional<automation::ModalAnswer> fileAnswer;
-  std::optional<automation::ModalAnswer> finishWith;  // answered once the loop runs
+  std::optional<ui::ModalAnswer> fileAnswer;
+  std::optional<ui::ModalAnswer> finishWith;  // answered once the loop runs
   std::vector<std::pair<int, std::u16string>> closedAnswers;
 };
 
@@ -81,10 +81,10 @@ class FileDialogTest : public UiTest {
     }
     main = top(WS_VISIBLE, u"VelmarCrt", 0, 26, 240, 268);
     pump();
-    automation::setModalHooks(&hooks);
+    ui::setModalHooks(&hooks);
   }
   void TearDown() override {
-    automation::setModalHooks(nullptr);
+    ui::setModalHooks(nullptr);
     files.reset();
     stdfs::remove_all(root);
     UiTest::TearDown();
@@ -199,7 +199,7 @@ class FileDialogTest : public UiTest {
 };
 
 TEST_F(FileDialogTest, TheHooksAnswerOrCancelBeforeAnyoneTaps) {
-  using Answer = automation::ModalAnswer;
+  using Answer = ui::ModalAnswer;
   struct Case {
     bool save;
     std::optional<Answer> atOnce, later;
@@ -223,7 +223,7 @@ TEST_F(FileDialogTest, TheHooksAnswerOrCancelBeforeAnyoneTaps) {
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_FALSE(FindWindowW(u"Dialog", c.save ? u"Save As" : u"Open"));
     ASSERT_EQ(hooks.requests.size(), 1u);
-    EXPECT_EQ(hooks.requests[0].kind, c.save ? automation::ModalKind::fileSave : automation::ModalKind::fileOpen);
+    EXPECT_EQ(hooks.requests[0].kind, c.save ? ui::ModalKind::fileSave : ui::ModalKind::fileOpen);
     EXPECT_EQ(hooks.requests[0].caption, c.save ? u"Save As" : u"Open");
     EXPECT_EQ(hooks.requests[0].text, u"\\My Documents");  // the folder it starts in
     ASSERT_EQ(hooks.closedAnswers.size(), 1u);
@@ -311,7 +311,7 @@ TEST_F(FileDialogTest, FoldersOpenByTapOrByNameAndDotDotGoesUp) {
 }
 
 TEST_F(FileDialogTest, SaveAsAsksBeforeReplacingAndTakesNewNames) {
-  hooks.buttons = {automation::IDNO, automation::IDYES};
+  hooks.buttons = {IDNO, IDYES};
   std::u16string chosen = run(true, [&](HWND d) {
     type(u"a.txt");
     key(VK_RETURN);

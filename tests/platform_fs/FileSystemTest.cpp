@@ -458,6 +458,37 @@ TEST_F(FileSystemTest, StorageCardShowsAHostFolder) {
   EXPECT_EQ(fs->toHostPath(u"\\temp\\new.txt"), (root / "temp" / "new.txt").string());
 }
 
+// \Storage Card is another volume: files move to it and from it, folders do not.
+TEST_F(FileSystemTest, FoldersDoNotMoveBetweenTheRootAndTheStorageCard) {
+  auto card = base / "applets";
+  fs_test::stdfs::create_directories(card / "games");
+  ASSERT_TRUE(fs->mountStorageCard(card.string()));
+  ASSERT_TRUE(fs->createDirectory(u"\\My Documents\\sub"));
+  put(u"\\My Documents\\sub\\f.txt", "f");
+  struct Case {
+    const char16_t* from;
+    const char16_t* to;
+    bool ok;
+    DWORD error;
+  } cases[] = {
+      {u"\\My Documents\\sub", u"\\Storage Card\\sub", false, ERROR_NOT_SAME_DEVICE},
+      {u"\\Storage Card\\games", u"\\My Documents\\games", false, ERROR_NOT_SAME_DEVICE},
+      {u"\\Storage Card\\games", u"\\Storage Card\\play", true, ERROR_SUCCESS},
+      {u"\\My Documents\\sub", u"\\sub", true, ERROR_SUCCESS},
+      {u"\\sub\\f.txt", u"\\Storage Card\\f.txt", true, ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    setLastError(0);
+    EXPECT_EQ(fs->moveFile(c.from, c.to) != 0, c.ok) << fs_test::stdfs::path(c.from) << " to " << fs_test::stdfs::path(c.to);
+    EXPECT_EQ(lastError(), c.error);
+  }
+  EXPECT_TRUE(fs_test::stdfs::is_directory(card / "play"));
+  EXPECT_TRUE(fs_test::stdfs::is_directory(root / "sub"));
+  EXPECT_EQ(readHost(card / "f.txt"), "f");
+  EXPECT_FALSE(fs_test::stdfs::exists(card / "sub"));
+  EXPECT_FALSE(fs_test::stdfs::exists(root / "My Documents" / "games"));
+}
+
 TEST_F(FileSystemTest, WholeFiles) {
   std::vector<uint8_t> bytes = {1, 0, 2, 255};
   ASSERT_TRUE(fs->writeWholeFile(u"\\temp\\w.bin", bytes));

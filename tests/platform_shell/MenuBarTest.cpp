@@ -144,5 +144,17 @@ TEST_F(MenuBarTest, PickByTexts) {
   EXPECT_EQ(Owner::commands, (std::vector<UINT>{40003}));
 }
 
+// No user reaches a hidden bar, and neither does a script, until it is shown.
+TEST_F(MenuBarTest, AHiddenBarTakesNoCommands) {
+  HWND bar = create(SHCMBF_HIDDEN);
+  EXPECT_FALSE(pickMenuBarItem({u"File", u"Console"}));
+  ui::ShowWindow(bar, ui::SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(pickMenuBarItem({u"File", u"Console"}));
+  ui::ShowWindow(bar, ui::SW_HIDE);
+  EXPECT_FALSE(pickMenuBarItem({u"File", u"Exit"}));
+  pump();
+  EXPECT_EQ(Owner::commands, (std::vector<UINT>{40003}));
+}
+
 }  // namespace
 }  // namespace platform::shell

@@ -91,10 +91,10 @@ TEST(EditModel, TypingFollowsTheStyles) {
 
 TEST(EditModel, LinesAndCaretMoves) {
   EditModel m(ES_MULTILINE);
-  m.setText(u"ab\r\ncde\nf");
+  m.setText(u"ab\r\ncde\r\nf");
   EXPECT_EQ(m.lineCount(), 3u);
   EXPECT_EQ(m.lineIndex(1), 4);
-  EXPECT_EQ(m.lineIndex(2), 8);
+  EXPECT_EQ(m.lineIndex(2), 9);
   EXPECT_EQ(m.lineIndex(3), -1);
   EXPECT_EQ(m.lineFromChar(5), 1u);
   EXPECT_EQ(m.lineLength(5), 3u);
@@ -131,6 +131,40 @@ TEST(EditModel, MultiLineWithoutAutoScrollWrapsAtWords) {
   EXPECT_EQ(m.lineFromChar(6), 1u);
   m.setStyle(ES_MULTILINE | ES_AUTOHSCROLL);
   EXPECT_EQ(m.lineCount(), 2u);
+}
+
+// Edits after the lines were counted break only what follows the change into lines
+// again; the lines must be those of the whole text broken afresh.
+TEST(EditModel, LinesAfterAnEditAreThoseOfTheWholeText) {
+  struct Edit {
+    int32_t from, to;
+    std::u16string_view text;
+  };
+  const Edit edits[] = {
+      {-1, -1, u"one\r\ntwo"},     // append after the end
+      {-1, -1, u" more words\r\n"},  // append that ends in a break
+      {-1, -1, u"\r"},              // a lone CR, then the LF that makes it a break
+      {-1, -1, u"\nx"},
+      {2, 7, u""},                   // delete across a break
+      {0, 0, u"head\r\n"},           // insert at the start
+      {4, 4, u"\n"},                // a lone LF in the middle of a line
+  };
+  for (DWORD style : {DWORD(ES_MULTILINE | ES_AUTOHSCROLL), DWORD(ES_MULTILINE)}) {
+    EditModel m(style);
+    auto measure = [](std::u16string_view t) { return int(t.size()) * 6; };
+    m.setWrap(60, measure);
+    m.setText(u"start line\r\n");
+    for (const Edit& e : edits) {
+      m.lineCount();  // the lines are known before the edit
+      m.setSel(e.from, e.to);
+      m.replaceSel(e.text);
+      EditModel fresh(style);
+      fresh.setWrap(60, measure);
+      fresh.setText(m.text());
+      ASSERT_EQ(m.lineCount(), fresh.lineCount()) << "after inserting " << e.text.size() << " characters";
+      for (size_t i = 0; i < fresh.lineCount(); ++i) EXPECT_EQ(m.line(i), fresh.line(i)) << "line " << i;
+    }
+  }
 }
 
 class EditTest : public UiTest {
@@ -184,6 +218,11 @@ TEST_F(EditTest, ConsoleAppendingAndClearing) {
   EXPECT_EQ(windowText(console), u"");
   append(u"again");
   EXPECT_EQ(windowText(console), u"again");
+  // Only "\r\n" breaks a line: a lone "\n" or "\r" stays in its line as written.
+  append(u" a\nb\rc\r\nd");
+  EXPECT_EQ(windowText(console), u"again a\nb\rc\r\nd");
+  EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(console, EM_LINELENGTH, 0, 0), 11);
 }
 
 TEST_F(EditTest, TextBeyondTheDefaultLimitIsNotAdded) {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/ui/Modal.h"
 #include "platform/threads/Thread.h"
 #include "platform/ui/controls/Menu.h"
 
@@ -140,24 +140,24 @@ TEST_F(PopupTest, WithoutReturnCmdTheChoiceGoesToTheOwner) {
   DestroyMenu(m);
 }
 
-class MenuHooks : public automation::ModalHooks {
+class MenuHooks : public ui::ModalHooks {
  public:
-  automation::ModalTicket opened(automation::ModalRequest request) override {
+  ui::ModalTicket opened(ui::ModalRequest request) override {
     seen = request.items;
-    automation::ModalTicket t;
-    t.answer = automation::ModalAnswer{99, {}, false};
+    ui::ModalTicket t;
+    t.answer = ui::ModalAnswer{99, {}, false};
     return t;
   }
-  void closed(int, const automation::ModalAnswer&) override {}
-  std::vector<automation::MenuChoice> seen;
+  void closed(int, const ui::ModalAnswer&) override {}
+  std::vector<ui::MenuChoice> seen;
 };
 
 TEST_F(PopupTest, TheHooksSeeTheItemsAndMayChoose) {
   MenuHooks hooks;
-  automation::setModalHooks(&hooks);
+  ui::setModalHooks(&hooks);
   HMENU m = buildMenu();
   EXPECT_EQ(TrackPopupMenuEx(m, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, main, nullptr), 99);
-  automation::setModalHooks(nullptr);
+  ui::setModalHooks(nullptr);
   ASSERT_EQ(hooks.seen.size(), 4u);
   EXPECT_EQ(hooks.seen[0].text, u"&Open");
   EXPECT_EQ(hooks.seen[2].text, u"");

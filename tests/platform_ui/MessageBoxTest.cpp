@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/ui/Modal.h"
 #include "platform/threads/Thread.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/MessageBox.h"
@@ -83,34 +83,34 @@ TEST_F(MessageBoxTest, ClosingTheBoxCancelsIt) {
   EXPECT_EQ(showAndAnswer(MB_OKCANCEL, [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); }), IDCANCEL);
 }
 
-class AnsweringHooks : public automation::ModalHooks {
+class AnsweringHooks : public ui::ModalHooks {
  public:
-  automation::ModalTicket opened(automation::ModalRequest request) override {
+  ui::ModalTicket opened(ui::ModalRequest request) override {
     seen = request;
-    automation::ModalTicket t;
+    ui::ModalTicket t;
     t.id = 5;
     if (answerAtOnce) {
-      t.answer = automation::ModalAnswer{};
+      t.answer = ui::ModalAnswer{};
       t.answer->button = IDNO;
     } else {
-      request.finish(automation::ModalAnswer{IDCANCEL, {}, false});  // as if from the script thread
+      request.finish(ui::ModalAnswer{IDCANCEL, {}, false});  // as if from the script thread
     }
     return t;
   }
-  void closed(int ticket, const automation::ModalAnswer& answer) override {
+  void closed(int ticket, const ui::ModalAnswer& answer) override {
     closedTicket = ticket;
     closedAnswer = answer.button;
   }
   bool answerAtOnce = true;
-  automation::ModalRequest seen;
+  ui::ModalRequest seen;
   int closedTicket = 0, closedAnswer = 0;
 };
 
 TEST_F(MessageBoxTest, TheHooksSeeEveryBoxAndMayAnswerIt) {
   AnsweringHooks hooks;
-  automation::setModalHooks(&hooks);
+  ui::setModalHooks(&hooks);
   EXPECT_EQ(controls::MessageBoxW(main, u"Sure?", u"CONFIRM", MB_YESNO), IDNO);
-  EXPECT_EQ(hooks.seen.kind, automation::ModalKind::messageBox);
+  EXPECT_EQ(hooks.seen.kind, ui::ModalKind::messageBox);
   EXPECT_EQ(hooks.seen.caption, u"CONFIRM");
   EXPECT_EQ(hooks.seen.text, u"Sure?");
   EXPECT_EQ(hooks.seen.style, UINT(MB_YESNO));
@@ -119,7 +119,7 @@ TEST_F(MessageBoxTest, TheHooksSeeEveryBoxAndMayAnswerIt) {
   hooks.answerAtOnce = false;
   EXPECT_EQ(controls::MessageBoxW(0, u"x", nullptr, MB_OKCANCEL), IDCANCEL);
   EXPECT_EQ(hooks.seen.caption, u"Error");  // no caption
-  automation::setModalHooks(nullptr);
+  ui::setModalHooks(nullptr);
   EXPECT_TRUE(IsWindowEnabled(main));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/asm/Assembler.h"
-#include "tools/asm/FileLayout.h"
+#include "applet/FileLayout.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ Bytes assembleOk(const std::string& source, const std::string& file = "t.vcasm")
   return r.bytes;
 }
 
-uint32_t headerWord(const Bytes& b, uint32_t offset) { return tools::readU32(&b[offset]); }
+uint32_t headerWord(const Bytes& b, uint32_t offset) { return applet::readU32(&b[offset]); }
 
-Bytes body(const Bytes& b) { return Bytes(b.begin() + tools::kHeaderSize, b.end()); }
+Bytes body(const Bytes& b) { return Bytes(b.begin() + applet::kHeaderSize, b.end()); }
 
 Bytes hex(const std::string& s) {
   Bytes out;
@@ -97,35 +97,35 @@ TEST(Assembler, HeaderCountsComeFromTheContentUnlessOverridden) {
   Bytes b = assembleOk(
       ".displayFlags 3\nCInt 1\nCFloat 2\nHalt\n.bytes 00\n.string \"a\"\n.group fields=int\n.group fields=\n"
       ".library \"\"\n.resource 1\n.header 4 aa bb\n");
-  EXPECT_EQ(headerWord(b, tools::hoVersion), 3000u);
-  EXPECT_EQ(headerWord(b, tools::hoInstructionCount), 3u);
-  EXPECT_EQ(headerWord(b, tools::hoCodeSize), 16u);
-  EXPECT_EQ(headerWord(b, tools::hoStringCount), 1u);
-  EXPECT_EQ(headerWord(b, tools::hoGlobalGroupCount), 2u);
-  EXPECT_EQ(headerWord(b, tools::hoLibraryCount), 1u);
-  EXPECT_EQ(headerWord(b, tools::hoResourceCount), 1u);
-  EXPECT_EQ(headerWord(b, tools::hoDisplayFlags), 3u);
+  EXPECT_EQ(headerWord(b, applet::hfVersion), 3000u);
+  EXPECT_EQ(headerWord(b, applet::hfInstructionCount), 3u);
+  EXPECT_EQ(headerWord(b, applet::hfCodeSize), 16u);
+  EXPECT_EQ(headerWord(b, applet::hfStringCount), 1u);
+  EXPECT_EQ(headerWord(b, applet::hfGlobalGroupCount), 2u);
+  EXPECT_EQ(headerWord(b, applet::hfLibraryCount), 1u);
+  EXPECT_EQ(headerWord(b, applet::hfResourceCount), 1u);
+  EXPECT_EQ(headerWord(b, applet::hfDisplayFlags), 3u);
   EXPECT_EQ(b[4], 0xaa);
   EXPECT_EQ(b[5], 0xbb);
 
   Bytes o = assembleOk(
       ".version 1999\n.instructionCount 9\n.codeSize 0x100\n.stringCount 2\n.globalGroupCount 3\n"
       ".libraryCount 4\n.resourceCount 5\nHalt");
-  EXPECT_EQ(headerWord(o, tools::hoVersion), 1999u);
-  EXPECT_EQ(headerWord(o, tools::hoInstructionCount), 9u);
-  EXPECT_EQ(headerWord(o, tools::hoCodeSize), 256u);
-  EXPECT_EQ(headerWord(o, tools::hoStringCount), 2u);
-  EXPECT_EQ(headerWord(o, tools::hoGlobalGroupCount), 3u);
-  EXPECT_EQ(headerWord(o, tools::hoLibraryCount), 4u);
-  EXPECT_EQ(headerWord(o, tools::hoResourceCount), 5u);
-  EXPECT_EQ(o.size(), tools::kHeaderSize + 1);
+  EXPECT_EQ(headerWord(o, applet::hfVersion), 1999u);
+  EXPECT_EQ(headerWord(o, applet::hfInstructionCount), 9u);
+  EXPECT_EQ(headerWord(o, applet::hfCodeSize), 256u);
+  EXPECT_EQ(headerWord(o, applet::hfStringCount), 2u);
+  EXPECT_EQ(headerWord(o, applet::hfGlobalGroupCount), 3u);
+  EXPECT_EQ(headerWord(o, applet::hfLibraryCount), 4u);
+  EXPECT_EQ(headerWord(o, applet::hfResourceCount), 5u);
+  EXPECT_EQ(o.size(), applet::kHeaderSize + 1);
 
   EXPECT_EQ(assembleOk(".noheader\n.bytes 01 02 03"), hex("010203"));
 }
 
 TEST(Assembler, StringLiteralsReuseTheTableAndAppendTheRest) {
   Bytes b = assembleOk("CString \"new\"\nCString \"old\"\nCString \"new\"\nCString 7\n.string \"old\"");
-  EXPECT_EQ(headerWord(b, tools::hoStringCount), 2u);
+  EXPECT_EQ(headerWord(b, applet::hfStringCount), 2u);
   EXPECT_EQ(body(b), hex("0301000000 0300000000 0301000000 0307000000"
                          " 03000000 6f006c006400 03000000 6e0065007700"));
 }

@@ -13,7 +13,7 @@
 
 #include "tools/asm/Assembler.h"
 #include "tools/asm/Disassembler.h"
-#include "tools/asm/FileLayout.h"
+#include "applet/FileLayout.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(RoundTrip, DamagedFiles) {
         case 0: b[at] = uint8_t(rng()); break;  // any byte, opcodes above 61 included
         case 1:  // a header count nudged or made huge
           if (uint32_t word = 24 + 4 * (rng() % 11); word < 68)
-            tools::writeU32(&b[word], rng() % 2 ? tools::readU32(&b[word]) + (rng() % 5) - 2 : uint32_t(rng()));
+            applet::writeU32(&b[word], rng() % 2 ? applet::readU32(&b[word]) + (rng() % 5) - 2 : uint32_t(rng()));
           break;
         case 2: b.resize(at); break;
       }

@@ -28,7 +28,7 @@ namespace {
 TEST(AllocationFailure, CStringPushesNothingWhenItsTextCannotBeMade) {
   const std::u16string text(700, u'x');  // a size no other allocation of the run has
   vmtest::Rig rig;
-  rig.machine.stringPool() = {text};
+  rig.strings = {text};
   failingSize = sizeof(vm::TextRecord) + (text.size() + 1) * sizeof(char16_t);
   bool result = rig.run("CInt 5; CString 0; Halt");
   failingSize = 0;

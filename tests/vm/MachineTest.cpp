@@ -29,7 +29,7 @@ struct Case {
 
 struct Fixture : ::testing::Test {
   Rig rig;
-  Fixture() { rig.machine.stringPool() = {u"ab", u"10", u"", u"0", u"ac"}; }
+  Fixture() { rig.strings = {u"ab", u"10", u"", u"0", u"ac"}; }
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.program; }
@@ -345,7 +345,7 @@ INSTANTIATE(Superinstructions, SUITE(RuntimeErrors), ::testing::ValuesIn(kFusedE
 TEST(SUITE(Superinstructions), ChangeNothingVisible) {
   auto outcome = [](const std::string& program, bool fused) {
     Rig rig;
-    rig.machine.stringPool() = {u"ab", u"10", u"", u"0", u"ac"};
+    rig.strings = {u"ab", u"10", u"", u"0", u"ac"};
     rig.machine.useSuperinstructions(fused);
     rig.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
       m.setExitFunction(args[0].asInt());
@@ -370,7 +370,7 @@ TEST(SUITE(Superinstructions), ChangeNothingVisible) {
 TEST(SUITE(Superinstructions), AppendToAGlobalKeepsOtherCopiesIntact) {
   for (bool fused : {true, false}) {
     Rig rig;
-    rig.machine.stringPool() = {u"ab", u"cd"};
+    rig.strings = {u"ab", u"cd"};
     rig.machine.useSuperinstructions(fused);
     ASSERT_EQ(rig.machine.allocate(2), 1u);
     rig.machine.store(1, Value::ofString(u"s"));
@@ -388,7 +388,7 @@ TEST(SUITE(Superinstructions), AppendToAGlobalKeepsOtherCopiesIntact) {
 TEST(SUITE(Superinstructions), RepeatedAppendGrowsOneText) {
   // s = s + "ab" a thousand times in a function, then the text is returned.
   Rig rig;
-  rig.machine.stringPool() = {u"", u"ab"};
+  rig.strings = {u"", u"ab"};
   EXPECT_TRUE(rig.run(
       "DirectCall 2; Halt;"
       "Link 0; CString 0; CInt 0;"
@@ -410,7 +410,7 @@ TEST_F(SUITE(Programs), HaltFirstEndsCleanly) {
 }
 
 TEST_F(SUITE(Programs), EmptyProgramIsARuntimeError) {
-  EXPECT_FALSE(rig.machine.run(nullptr, 0));
+  EXPECT_FALSE(rig.machine.run());
   EXPECT_EQ(rig.messages.shown, std::vector<std::string>{"runtime error at 0 Invalid"});
 }
 
@@ -482,7 +482,8 @@ TEST_F(SUITE(Programs), NativeLibrariesGetTheirCallsAndMissingEntriesPushTheOldR
     }
   };
   auto entry = std::make_shared<Entry>();
-  rig.machine.libraries() = {{u"first", nullptr}, {u"vcnet", entry}, {u"missing", nullptr}};
+  // Library records stay with the machine from one program to the next.
+  rig.machine.load(vm::Program{{}, {}, {}, {{u"first", nullptr}, {u"vcnet", entry}, {u"missing", nullptr}}});
   EXPECT_TRUE(rig.run("CInt 3; LibraryCall 2/1/1; LibraryCall 0/0/2; Halt"));
   EXPECT_EQ(entry->seen, "2:1:int 3");
   EXPECT_EQ(rig.stack(), "string net, string net");
@@ -497,7 +498,7 @@ TEST_F(SUITE(Programs), ExhaustedMemoryInABuiltinEndsTheRun) {
   };
   EXPECT_FALSE(rig.run("LibraryCall 2/0; LibraryCall 1/0; Halt"));
   EXPECT_EQ(rig.stack(), "int 1");
-  EXPECT_EQ(rig.messages.shown, std::vector<std::string>{"runtime error at 1 LibraryCall"});
+  EXPECT_EQ(rig.messages.shown, (std::vector<std::string>{"Out of Memory !!!", "runtime error at 1 LibraryCall"}));
 }
 
 TEST_F(SUITE(Programs), MachineAccessReachesStackSlotsAndCells) {
@@ -561,7 +562,7 @@ TEST_F(SUITE(Programs), ExitFunctionRunsAfterARuntimeErrorAndItsResultIsDropped)
 TEST_F(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameJustAboveTheMainStack) {
   for (const std::string& program : kExitAfterFailedCheck) {
     Rig fresh;
-    fresh.machine.stringPool() = {u"ab"};
+    fresh.strings = {u"ab"};
     fresh.builtins.slots[261] = [](Value* args, uint32_t, Value&, vm::MachineAccess& m) {
       m.setExitFunction(args[0].asInt());
     };

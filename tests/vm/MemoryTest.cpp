@@ -53,7 +53,7 @@ TEST(Memory, FreeOnlyAtABlockStart) {
 TEST(Memory, RefusesWhatDoesNotFit) {
   vm::Memory m;
   EXPECT_EQ(m.allocate(vm::STACK_ADDRESS_BASE), 0u);
-  EXPECT_EQ(m.allocate(vm::Memory::kMaxLiveCells + 1), 0u);
+  EXPECT_EQ(m.allocate(vm::STACK_ADDRESS_BASE - 1), 0u);  // far past the memory budget
   EXPECT_EQ(m.allocate(2), 1u);  // a refusal changes nothing
 }
 

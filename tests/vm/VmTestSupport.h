@@ -102,15 +102,15 @@ struct Rig {
   RecordedMessages messages;
   LambdaBuiltins builtins;
   vm::Machine machine{&builtins, &messages};
-  std::vector<vm::Instruction> code;
+  std::vector<std::u16string> strings;  // the string pool of every run
 
   // Slot 0 takes its arguments and leaves the result as it was (a new machine's
   // result is a vtNone).
   Rig() { builtins.slots[0] = [](vm::Value*, uint32_t, vm::Value&, vm::MachineAccess&) {}; }
 
   bool run(const std::string& source) {
-    code = assemble(source);
-    return machine.run(code.data(), uint32_t(code.size()));
+    machine.load(vm::Program{{}, assemble(source), strings, {}});
+    return machine.run();
   }
   std::string stack() const { return showStack(machine); }
 };

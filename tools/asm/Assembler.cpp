@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "platform/text/Utf8.h"
-#include "tools/asm/FileLayout.h"
+#include "applet/FileLayout.h"
 #include "tools/asm/Names.h"
 #include "tools/asm/TextCodec.h"
 #include "vm/Opcodes.h"
@@ -21,22 +21,16 @@
 namespace tools {
 namespace {
 
+using namespace applet;  // the file layout
+
 // Sections in file order.
 enum Section { secCode, secStrings, secGlobals, secLibraries, secResources, secTrailer, kSectionCount };
 constexpr const char* kSectionNames[kSectionCount] = {"code",      "strings",   "globals",
                                                       "libraries", "resources", "trailer"};
 
-// Header counts that a directive may override, with their directive names.
-enum Count { cntInstructions, cntCodeSize, cntStrings, cntLibraries, cntResources, cntGroups, kCountCount };
-struct CountField {
-  const char* directive;
-  uint32_t offset;
-};
-constexpr CountField kCountFields[kCountCount] = {
-    {".instructionCount", hoInstructionCount}, {".codeSize", hoCodeSize},
-    {".stringCount", hoStringCount},           {".libraryCount", hoLibraryCount},
-    {".resourceCount", hoResourceCount},       {".globalGroupCount", hoGlobalGroupCount},
-};
+// Every header word may be set by a directive of its name (".codeSize 12"); the
+// counts otherwise come from what the source holds.
+constexpr size_t kHeaderWordCount = std::size(applet::kHeaderWords);
 
 struct Token {
   bool quoted = false;
@@ -452,18 +446,15 @@ class Assembler {
       return;
     }
     closeItems();
-    for (int c = 0; c < kCountCount; ++c) {
-      if (equalsNoCase(d, kCountFields[c].directive)) {
+    for (size_t w = 0; w < kHeaderWordCount; ++w) {
+      const applet::HeaderWord& word = applet::kHeaderWords[w];
+      if (d.size() > 1 && d[0] == '.' && equalsNoCase(d.substr(1), word.name)) {
         uint32_t v;
-        if (need(1, 1) && wordValue(toks[1], v, "count")) counts_[c] = v;
+        if (need(1, 1) && wordValue(toks[1], v, word.name)) headerWords_[w] = v;
         return;
       }
     }
-    if (equalsNoCase(d, ".version")) {
-      if (need(1, 1)) wordValue(toks[1], version_, "version");
-    } else if (equalsNoCase(d, ".displayFlags")) {
-      if (need(1, 1)) wordValue(toks[1], displayFlags_, "display flags");
-    } else if (equalsNoCase(d, ".header")) {
+    if (equalsNoCase(d, ".header")) {
       int64_t offset;
       std::vector<uint8_t> bytes;
       if (need(2, SIZE_MAX) && rangedValue(toks[1], 0, kHeaderSize - 1, offset, "header offset") &&
@@ -727,16 +718,29 @@ class Assembler {
     stringTotal_ = uint32_t(strings_.size() + added.size());
   }
 
+  // A header word as the source gives it without a directive for it.
+  uint32_t sourceWord(applet::HeaderField field) const {
+    switch (field) {
+      case applet::hfVersion: return applet::kVersion3;
+      case applet::hfInstructionCount: return instructions_;
+      case applet::hfCodeSize: return uint32_t(sections_[secCode].size());
+      case applet::hfStringCount: return stringTotal_;
+      case applet::hfLibraryCount: return libraries_;
+      case applet::hfResourceCount: return resources_;
+      case applet::hfGlobalGroupCount: return groups_;
+      case applet::hfDisplayFlags: return 0;
+    }
+    return 0;
+  }
+
   std::vector<uint8_t> buildFile() {
     std::vector<uint8_t> out;
     if (!noHeader_) {
       std::array<uint8_t, kHeaderSize> h{};
-      const uint32_t computed[kCountCount] = {instructions_,   uint32_t(sections_[secCode].size()),
-                                              stringTotal_,    libraries_,
-                                              resources_,      groups_};
-      writeU32(&h[hoVersion], version_);
-      writeU32(&h[hoDisplayFlags], displayFlags_);
-      for (int c = 0; c < kCountCount; ++c) writeU32(&h[kCountFields[c].offset], counts_[c].value_or(computed[c]));
+      for (size_t w = 0; w < kHeaderWordCount; ++w) {
+        const applet::HeaderField field = applet::kHeaderWords[w].field;
+        applet::writeU32(&h[field], headerWords_[w].value_or(sourceWord(field)));
+      }
       for (const auto& [offset, bytes] : headerPokes_) std::memcpy(&h[offset], bytes.data(), bytes.size());
       out.insert(out.end(), h.begin(), h.end());
     }
@@ -751,9 +755,7 @@ class Assembler {
 
   std::array<std::vector<uint8_t>, kSectionCount> sections_;
   Section current_ = secCode;
-  std::array<std::optional<uint32_t>, kCountCount> counts_;
-  uint32_t version_ = kVersion3;
-  uint32_t displayFlags_ = 0;
+  std::array<std::optional<uint32_t>, kHeaderWordCount> headerWords_;  // set by directives
   bool noHeader_ = false;
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> headerPokes_;
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "tools/asm/FileLayout.h"
+#include "applet/FileLayout.h"
 #include "tools/asm/Names.h"
 #include "tools/asm/TextCodec.h"
 #include "vm/Opcodes.h"
@@ -36,6 +36,8 @@ std::string formatFloat(uint64_t bits) {
 }
 
 namespace {
+
+using namespace applet;  // the file layout
 
 struct Instr {
   uint8_t op;
@@ -138,32 +140,26 @@ class Disassembler {
     }
     const uint8_t* h = file_.data();
     in_.seek(kHeaderSize);
-    readCode(readU32(h + hoInstructionCount), readU32(h + hoCodeSize));
-    readStrings(readU32(h + hoStringCount));
-    readGroups(readU32(h + hoGlobalGroupCount));
-    readLibraries(readU32(h + hoLibraryCount));
-    readResources(readU32(h + hoResourceCount));
+    readCode(readU32(h + hfInstructionCount), readU32(h + hfCodeSize));
+    readStrings(readU32(h + hfStringCount));
+    readGroups(readU32(h + hfGlobalGroupCount));
+    readLibraries(readU32(h + hfLibraryCount));
+    readResources(readU32(h + hfResourceCount));
     if (!cut_) rawAfter_[5] = {in_.rest().begin(), in_.rest().end()};
 
-    out += ".version " + std::to_string(readU32(h + hoVersion)) + "\n";
-    out += ".displayFlags " + std::to_string(readU32(h + hoDisplayFlags)) + "\n";
-    for (const auto& r : kReservedRanges) {
+    // The words that are no counts always, then the reserved bytes that are set,
+    // then the counts that differ from what the sections hold.
+    for (const HeaderWord& word : kHeaderWords)
+      if (!word.isCount) out += "." + std::string(word.name) + " " + std::to_string(readU32(h + word.field)) + "\n";
+    for (const ByteRange& r : kReservedRanges) {
       bool used = false;
       for (uint32_t i = r.begin; i < r.end; ++i) used |= h[i] != 0;
-      if (!used) continue;
-      out += ".header " + std::to_string(r.begin) + hexList(std::span(h + r.begin, r.end - r.begin)) + "\n";
+      if (used) out += ".header " + std::to_string(r.begin) + hexList(std::span(h + r.begin, r.end - r.begin)) + "\n";
     }
-    const std::pair<const char*, std::pair<uint32_t, size_t>> counts[] = {
-        {".instructionCount", {hoInstructionCount, instrs_.size()}},
-        {".codeSize", {hoCodeSize, codeBytes_}},
-        {".stringCount", {hoStringCount, strings_.size()}},
-        {".globalGroupCount", {hoGlobalGroupCount, groups_.size()}},
-        {".libraryCount", {hoLibraryCount, libraries_.size()}},
-        {".resourceCount", {hoResourceCount, resources_.size()}},
-    };
-    for (const auto& [directive, field] : counts) {
-      uint32_t stored = readU32(h + field.first);
-      if (stored != field.second) out += std::string(directive) + " " + std::to_string(stored) + "\n";
+    for (const HeaderWord& word : kHeaderWords) {
+      const uint32_t stored = readU32(h + word.field);
+      if (word.isCount && stored != sectionCount(word.field))
+        out += "." + std::string(word.name) + " " + std::to_string(stored) + "\n";
     }
     printCode(out);
     printStrings(out);
@@ -178,6 +174,19 @@ class Disassembler {
   }
 
  private:
+  // What the sections read hold, for a count word of the header.
+  size_t sectionCount(HeaderField field) const {
+    switch (field) {
+      case hfInstructionCount: return instrs_.size();
+      case hfCodeSize: return codeBytes_;
+      case hfStringCount: return strings_.size();
+      case hfGlobalGroupCount: return groups_.size();
+      case hfLibraryCount: return libraries_.size();
+      case hfResourceCount: return resources_.size();
+      default: return 0;
+    }
+  }
+
   // Once an item runs past the end of the file, the rest of the file is raw bytes
   // of that section and later sections are empty.
   void cutAt(int section, size_t itemStart) {

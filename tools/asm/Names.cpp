@@ -4,28 +4,16 @@
 
 #include <string>
 
-#include "builtins/SlotList.h"
+#include "builtins/Slots.h"
 #include "vm/Opcodes.h"
 
 namespace tools {
 namespace {
 
-struct SlotEntry {
-  unsigned slot;
-  const char* name;
-  unsigned argCount;
-};
-
-constexpr SlotEntry kSlots[] = {
-#define VELMARC_TOOLS_SLOT(slot, name, argCount) {slot, name, argCount},
-    VELMARC_BUILTIN_SLOTS(VELMARC_TOOLS_SLOT)
-#undef VELMARC_TOOLS_SLOT
-};
-
-const SlotEntry* findSlot(unsigned slot) {
-  for (const SlotEntry& e : kSlots)
-    if (e.slot == slot && e.name[0] != '\0') return &e;
-  return nullptr;
+// The slot's entry, or null for an empty slot or a number past the table.
+const builtins::SlotInfo* findSlot(unsigned slot) {
+  if (slot >= builtins::kV3Slots.size() || builtins::kV3Slots[slot].name[0] == '\0') return nullptr;
+  return &builtins::kV3Slots[slot];
 }
 
 }  // namespace
@@ -40,18 +28,18 @@ std::optional<unsigned> opcodeByName(std::string_view name) {
 
 std::optional<unsigned> slotByName(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  for (const SlotEntry& e : kSlots)
-    if (name == e.name) return e.slot;
+  for (unsigned slot = 0; slot < builtins::kV3Slots.size(); ++slot)
+    if (name == builtins::kV3Slots[slot].name) return slot;
   return std::nullopt;
 }
 
 std::string_view slotName(unsigned slot) {
-  const SlotEntry* e = findSlot(slot);
+  const builtins::SlotInfo* e = findSlot(slot);
   return e ? e->name : "";
 }
 
 std::optional<unsigned> slotArgCount(unsigned slot) {
-  const SlotEntry* e = findSlot(slot);
+  const builtins::SlotInfo* e = findSlot(slot);
   if (!e) return std::nullopt;
   return e->argCount;
 }

@@ -27,7 +27,7 @@ std::u16string_view pathArg(Call& call, unsigned n) {
 }
 
 FileSystem* filesOf(Call& call) { return call.runtime().files; }
-FileBuiltinState& stateOf(Call& call) { return call.runtime().fileState; }
+FileBuiltinState& stateOf(Call& call) { return call.runtime().state<FileBuiltinState>(); }
 
 // Copy, move, directory and delete builtins: nonzero on success, 0 on failure.
 template <typename Op>
@@ -214,19 +214,19 @@ void filegetmodeBuiltin(Call& call) { call.resultInt(stateOf(call).modes.mode(ca
 
 void addFileBuiltins(BuiltinTable& table) {
   static constexpr struct {
-    const char* name;
+    Slot slot;
     BuiltinFn fn;
   } kBuiltins[] = {
-      {"filecopy", filecopyBuiltin},   {"copyfile", copyfileBuiltin},     {"filemove", filemoveBuiltin},
-      {"movefile", movefileBuiltin},   {"mkdir", mkdirBuiltin},           {"rmdir", rmdirBuiltin},
-      {"fileattr", fileattrBuiltin},   {"filedel", filedelBuiltin},       {"findfile", findfileBuiltin},
-      {"fileopen", fileopenBuiltin},   {"fileopen2", fileopenBuiltin},    {"fileclose", filecloseBuiltin},
-      {"fileread", filereadBuiltin},   {"filewrite", filewriteBuiltin},   {"filelen", filesizeBuiltin},
-      {"filesize", filesizeBuiltin},   {"filesetlen", filesetlenBuiltin}, {"fileflush", fileflushBuiltin},
-      {"filetell", filetellBuiltin},   {"fileseek", fileseekBuiltin},     {"fileend", fileendBuiltin},
-      {"filesetmode", filesetmodeBuiltin}, {"filegetmode", filegetmodeBuiltin},
+      {Slot::filecopy, filecopyBuiltin},   {Slot::copyfile, copyfileBuiltin},     {Slot::filemove, filemoveBuiltin},
+      {Slot::movefile, movefileBuiltin},   {Slot::mkdir, mkdirBuiltin},           {Slot::rmdir, rmdirBuiltin},
+      {Slot::fileattr, fileattrBuiltin},   {Slot::filedel, filedelBuiltin},       {Slot::findfile, findfileBuiltin},
+      {Slot::fileopen, fileopenBuiltin},   {Slot::fileopen2, fileopenBuiltin},    {Slot::fileclose, filecloseBuiltin},
+      {Slot::fileread, filereadBuiltin},   {Slot::filewrite, filewriteBuiltin},   {Slot::filelen, filesizeBuiltin},
+      {Slot::filesize, filesizeBuiltin},   {Slot::filesetlen, filesetlenBuiltin}, {Slot::fileflush, fileflushBuiltin},
+      {Slot::filetell, filetellBuiltin},   {Slot::fileseek, fileseekBuiltin},     {Slot::fileend, fileendBuiltin},
+      {Slot::filesetmode, filesetmodeBuiltin}, {Slot::filegetmode, filegetmodeBuiltin},
   };
-  for (const auto& b : kBuiltins) table.set(b.name, b.fn);
+  for (const auto& b : kBuiltins) table.set(b.slot, b.fn);
   addFileDialogBuiltins(table);
 }
 

@@ -1,65 +1,45 @@
 // fileopendlg and filesavedlg: the dialogs the host installed, else the device's
 // own Open and Save As dialogs over the main window, or, with no host at all, the
 // automation's answer to them.
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <optional>
-
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
 #include "builtins/data/files/DeviceFileDialogs.h"
 #include "builtins/data/files/FileBuiltinState.h"
 #include "builtins/data/files/FileBuiltins.h"
-#include "platform/automation/ModalHooks.h"
+#include "platform/ui/Modal.h"
 
 namespace builtins::data {
 
 namespace {
 
-namespace automation = platform::automation;
+namespace ui = platform::ui;
 
 // Long names, hide read-only and file-must-exist, for both dialogs.
 constexpr platform::DWORD kDialogFlags = 0x201004;
 // The dialog's buffer holds 260 characters with the terminator.
 constexpr size_t kMaxChosenPath = 259;
 
-// Waits for the automation's answer when it is not there at once. `finish` may
-// come from another thread, or after we gave up waiting, so the state is shared.
-struct AnswerWait {
-  std::mutex mutex;
-  std::condition_variable answered;
-  std::optional<automation::ModalAnswer> answer;
-};
-
+// No dialog to show: the automation answers in its place, on this thread's modal
+// loop like any dialog's.
 std::u16string answerFromHooks(FileDialogKind kind) {
-  automation::ModalHooks* hooks = automation::modalHooks();
-  if (!hooks) return u"";
-  auto wait = std::make_shared<AnswerWait>();
-  automation::ModalRequest request;
-  request.kind = kind == FileDialogKind::open ? automation::ModalKind::fileOpen : automation::ModalKind::fileSave;
+  if (!ui::modalHooks()) return u"";
+  ui::ModalRequest request;
+  request.kind = kind == FileDialogKind::open ? ui::ModalKind::fileOpen : ui::ModalKind::fileSave;
   request.caption = kind == FileDialogKind::open ? u"Open" : u"Save As";
-  request.finish = [wait](const automation::ModalAnswer& a) {
-    std::lock_guard lock(wait->mutex);
-    if (!wait->answer) wait->answer = a;
-    wait->answered.notify_all();
+  ui::ModalLoop onlyTheHooksAnswer;
+  onlyTheHooksAnswer.done = [] { return false; };
+  onlyTheHooksAnswer.answer = [] {
+    ui::ModalAnswer none;
+    none.cancelled = true;
+    return none;
   };
-  automation::ModalTicket ticket = hooks->opened(std::move(request));
-  automation::ModalAnswer answer;
-  if (ticket.answer) {
-    answer = *ticket.answer;
-  } else {
-    std::unique_lock lock(wait->mutex);
-    wait->answered.wait(lock, [&] { return wait->answer.has_value(); });
-    answer = *wait->answer;
-  }
-  hooks->closed(ticket.id, answer);
+  ui::ModalAnswer answer = ui::runModal(std::move(request), onlyTheHooksAnswer);
   return answer.cancelled ? u"" : answer.text;
 }
 
 void showDialog(Call& call, FileDialogKind kind) {
   Runtime& runtime = call.runtime();
-  FileBuiltinState& state = runtime.fileState;
+  FileBuiltinState& state = runtime.state<FileBuiltinState>();
   FileDialogRequest request{kind, dialogFilters(call.argString(0)), kDialogFlags};
   std::u16string chosen;
   if (state.dialogs) {
@@ -99,8 +79,8 @@ std::vector<FileFilter> dialogFilters(std::u16string_view argument) {
 }
 
 void addFileDialogBuiltins(BuiltinTable& table) {
-  table.set("fileopendlg", fileopendlgBuiltin);
-  table.set("filesavedlg", filesavedlgBuiltin);
+  table.set(Slot::fileopendlg, fileopendlgBuiltin);
+  table.set(Slot::filesavedlg, filesavedlgBuiltin);
 }
 
 }  // namespace builtins::data

@@ -2,6 +2,7 @@
 
 #include "applet/ResourceName.h"
 #include "builtins/Runtime.h"
+#include "builtins/data/memory/HookTable.h"
 
 namespace builtins::data {
 
@@ -78,7 +79,7 @@ void sethookBuiltin(Call& call) {
     call.resultInt(0);
     return;
   }
-  call.runtime().hooks[size_t(slot - 1)] = call.argInt(1);
+  call.runtime().state<HookTable>().slots[size_t(slot - 1)] = call.argInt(1);
   call.resultInt(1);
 }
 
@@ -87,15 +88,15 @@ void onexitBuiltin(Call& call) { call.machine().setExitFunction(call.argInt(0));
 }  // namespace
 
 void addMemoryBuiltins(BuiltinTable& table) {
-  table.set("malloc", mallocBuiltin);
-  table.set("free", freeBuiltin);
-  table.set("settype", settypeBuiltin);
-  table.set("typeof", typeofBuiltin);
-  table.set("memcpy", memcpyBuiltin);
-  table.set("apppath", apppathBuiltin);
-  table.set("restempname", restempnameBuiltin);
-  table.set("sethook", sethookBuiltin);
-  table.set("onexit", onexitBuiltin);
+  table.set(Slot::malloc, mallocBuiltin);
+  table.set(Slot::free, freeBuiltin);
+  table.set(Slot::settype, settypeBuiltin);
+  table.set(Slot::typeof, typeofBuiltin);
+  table.set(Slot::memcpy, memcpyBuiltin);
+  table.set(Slot::apppath, apppathBuiltin);
+  table.set(Slot::restempname, restempnameBuiltin);
+  table.set(Slot::sethook, sethookBuiltin);
+  table.set(Slot::onexit, onexitBuiltin);
 }
 
 }  // namespace builtins::data

@@ -158,25 +158,25 @@ void hexstrBuiltin(Call& call) { call.resultString(hexText(call.argInt(0))); }
 }  // namespace
 
 void addStringBuiltins(BuiltinTable& table) {
-  table.set("strlen", strlenBuiltin);
-  table.set("strupr", mapCase<towupper>);
-  table.set("strlwr", mapCase<towlower>);
-  table.set("strleft", strleftBuiltin);
-  table.set("strright", strrightBuiltin);
-  table.set("substr", substrBuiltin);
-  table.set("strrev", strrevBuiltin);
-  table.set("strspn", strspnBuiltin);
-  table.set("strncmp", strncmpBuiltin);
-  table.set("strgetc", strgetcBuiltin);
-  table.set("strsetc", strsetcBuiltin);
-  table.set("strchr", strchrBuiltin);
-  table.set("strrchr", strrchrBuiltin);
-  table.set("isalpha", charClass<C1_ALPHA | C1_UPPER | C1_LOWER>);
-  table.set("isalnum", charClass<C1_ALPHA | C1_UPPER | C1_LOWER | C1_DIGIT>);
-  table.set("isupper", charClass<C1_UPPER>);
-  table.set("islower", charClass<C1_LOWER>);
-  table.set("fmtfloat", fmtfloatBuiltin);
-  table.set("hexstr", hexstrBuiltin);
+  table.set(Slot::strlen, strlenBuiltin);
+  table.set(Slot::strupr, mapCase<towupper>);
+  table.set(Slot::strlwr, mapCase<towlower>);
+  table.set(Slot::strleft, strleftBuiltin);
+  table.set(Slot::strright, strrightBuiltin);
+  table.set(Slot::substr, substrBuiltin);
+  table.set(Slot::strrev, strrevBuiltin);
+  table.set(Slot::strspn, strspnBuiltin);
+  table.set(Slot::strncmp, strncmpBuiltin);
+  table.set(Slot::strgetc, strgetcBuiltin);
+  table.set(Slot::strsetc, strsetcBuiltin);
+  table.set(Slot::strchr, strchrBuiltin);
+  table.set(Slot::strrchr, strrchrBuiltin);
+  table.set(Slot::isalpha, charClass<C1_ALPHA | C1_UPPER | C1_LOWER>);
+  table.set(Slot::isalnum, charClass<C1_ALPHA | C1_UPPER | C1_LOWER | C1_DIGIT>);
+  table.set(Slot::isupper, charClass<C1_UPPER>);
+  table.set(Slot::islower, charClass<C1_LOWER>);
+  table.set(Slot::fmtfloat, fmtfloatBuiltin);
+  table.set(Slot::hexstr, hexstrBuiltin);
 }
 
 }  // namespace builtins::data

@@ -139,19 +139,19 @@ void gettimeBuiltin(Call& call) {
 }  // namespace
 
 void addTimeBuiltins(BuiltinTable& table) {
-  table.set("ticks", ticksBuiltin);
-  table.set("year", timeField<&SYSTEMTIME::wYear>);
-  table.set("month", timeField<&SYSTEMTIME::wMonth>);
-  table.set("day", timeField<&SYSTEMTIME::wDay>);
-  table.set("hour", timeField<&SYSTEMTIME::wHour>);
-  table.set("minute", timeField<&SYSTEMTIME::wMinute>);
-  table.set("second", timeField<&SYSTEMTIME::wSecond>);
-  table.set("todate", todateBuiltin);
-  table.set("fromdate", fromdateBuiltin);
-  table.set("fromfiletime", fromfiletimeBuiltin);
-  table.set("tofiletime", tofiletimeBuiltin);
-  table.set("settime", settimeBuiltin);
-  table.set("gettime", gettimeBuiltin);
+  table.set(Slot::ticks, ticksBuiltin);
+  table.set(Slot::year, timeField<&SYSTEMTIME::wYear>);
+  table.set(Slot::month, timeField<&SYSTEMTIME::wMonth>);
+  table.set(Slot::day, timeField<&SYSTEMTIME::wDay>);
+  table.set(Slot::hour, timeField<&SYSTEMTIME::wHour>);
+  table.set(Slot::minute, timeField<&SYSTEMTIME::wMinute>);
+  table.set(Slot::second, timeField<&SYSTEMTIME::wSecond>);
+  table.set(Slot::todate, todateBuiltin);
+  table.set(Slot::fromdate, fromdateBuiltin);
+  table.set(Slot::fromfiletime, fromfiletimeBuiltin);
+  table.set(Slot::tofiletime, tofiletimeBuiltin);
+  table.set(Slot::settime, settimeBuiltin);
+  table.set(Slot::gettime, gettimeBuiltin);
 }
 
 }  // namespace builtins::data

@@ -81,24 +81,6 @@ void paintCaptionFrame(HWND hwnd, std::u16string_view caption, CaptionButton but
 // The caption button's rectangle in client coordinates (above the client area).
 RECT captionButtonRect(HWND hwnd);
 
-// A modal loop on the calling thread: dispatches messages until `done` says so. A quit
-// message ends it early and is posted again for the outer loop.
-template <class Done, class Filter>
-void runModalLoop(Done&& done, Filter&& filter) {
-  MSG msg;
-  while (!done()) {
-    BOOL got = GetMessageW(&msg, 0, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(int(msg.wParam));
-      return;
-    }
-    if (got < 0) return;
-    if (filter(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
 // Places a w-by-h window at x, y, moved as needed to stay on the screen.
 RECT keepOnScreen(int x, int y, int w, int h);
 

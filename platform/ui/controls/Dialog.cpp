@@ -1,3 +1,4 @@
+#include "platform/ui/Modal.h"
 #include "platform/ui/controls/Dialog.h"
 
 #include <algorithm>

@@ -45,13 +45,33 @@ void EditModel::wrapInto(size_t start, size_t end, std::vector<Line>& out) const
   }
 }
 
+void EditModel::changed() {
+  lines_.clear();
+  linesFrom_ = 0;
+  linesValid_ = false;
+}
+
+// The text before `at` is as it was: the lines of its text lines (up to the last
+// break before `at`) stay, and only the rest is broken into lines again. Appending
+// to a long text (the console) then costs what the new text costs. Every break ends
+// with '\n' (see lines()), so the last '\n' before `at` ends a text line.
+void EditModel::changedFrom(size_t at) {
+  size_t nl = at == 0 ? std::u16string::npos : text_.rfind(u'\n', at - 1);
+  size_t from = nl == std::u16string::npos ? 0 : nl + 1;
+  if (!linesValid_ && linesFrom_ <= from) return;
+  auto firstGone = std::lower_bound(lines_.begin(), lines_.end(), from,
+                                    [](const Line& l, size_t start) { return l.start < start; });
+  lines_.erase(firstGone, lines_.end());
+  linesFrom_ = from;
+  linesValid_ = false;
+}
+
 const std::vector<EditModel::Line>& EditModel::lines() const {
   if (linesValid_) return lines_;
-  lines_.clear();
-  size_t start = 0;
-  for (size_t i = 0;; ++i) {
+  size_t start = linesFrom_;
+  for (size_t i = start;; ++i) {
     bool crlf = i + 1 < text_.size() && text_[i] == u'\r' && text_[i + 1] == u'\n';
-    if (i >= text_.size() || crlf || text_[i] == u'\n') {
+    if (i >= text_.size() || crlf) {
       wrapInto(start, std::min(i, text_.size()), lines_);
       if (i >= text_.size()) break;
       start = i + (crlf ? 2 : 1);
@@ -91,7 +111,7 @@ bool EditModel::replaceSel(std::u16string_view text) {
   bool fits = text.size() <= room;
   if (!fits) text = text.substr(0, room);
   text_.replace(start, end - start, text);
-  changed();
+  changedFrom(start);
   collapse(start + text.size());
   modified_ = true;
   return fits;

@@ -1,9 +1,10 @@
 // The text, selection and editing rules of the EDIT control, apart from any window.
 //
-// Line breaks are "\r\n" as on the device; a lone "\n" (which applets also write)
-// ends a line too. A multi-line edit without ES_AUTOHSCROLL also wraps its lines at
-// word boundaries to the width it is given; lines are then the wrapped lines, as the
-// line messages count them. The selection keeps its anchor and its caret end: the
+// Line breaks are "\r\n" as on the device, and only they are: a lone "\n" or "\r"
+// stays a character of its line (an applet's text is shown without any conversion).
+// A multi-line edit without ES_AUTOHSCROLL also wraps its lines at word boundaries
+// to the width it is given; lines are then the wrapped lines, as the line messages
+// count them. The selection keeps its anchor and its caret end: the
 // caret may lie before the anchor.
 #pragma once
 
@@ -84,7 +85,8 @@ class EditModel {
 
  private:
   bool wraps() const;
-  void changed() { linesValid_ = false; }
+  void changed();
+  void changedFrom(size_t at);
   void wrapInto(size_t start, size_t end, std::vector<Line>& out) const;
   void collapse(size_t at);
 
@@ -99,6 +101,7 @@ class EditModel {
   Measure measure_;
   mutable std::vector<Line> lines_;
   mutable bool linesValid_ = false;
+  size_t linesFrom_ = 0;  // lines_ holds the lines of the text before this break
 };
 
 }  // namespace platform::ui::controls

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 
-#include "platform/automation/ModalHooks.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/fs/FileConstants.h"
 #include "platform/fs/FileSystem.h"
@@ -16,17 +14,15 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/MessageBox.h"
 #include "platform/ui/MessageParams.h"
+#include "platform/ui/Modal.h"
 
 namespace platform::ui::controls {
 
 namespace {
 
-namespace automation = platform::automation;
 
 // Control ids. The name box comes first in the template so that it has the focus.
 constexpr WORD kNameId = 100, kTypeId = 101, kFoldersId = 102, kFilesId = 103, kPathId = 104;
-// The automation's answer is waiting in the shared state.
-constexpr UINT WM_FILEDLG_FINISH = WM_USER + 0x120;
 // Opens entry wParam of the folder list; posted, so that the list is not refilled
 // inside its own notification.
 constexpr UINT WM_FILEDLG_OPENFOLDER = WM_USER + 0x121;
@@ -36,12 +32,6 @@ constexpr const char16_t* kUp = u"..";
 constexpr const char16_t* kRoot = u"\\";
 
 enum class Mode { open, save };
-
-// The automation may answer from any thread, also after the dialog has gone.
-struct PendingAnswer {
-  std::mutex mutex;
-  std::optional<automation::ModalAnswer> answer;
-};
 
 std::u16string joinPath(const std::u16string& folder, std::u16string_view name) {
   return (folder == kRoot ? folder : folder + u"\\") + std::u16string(name);
@@ -150,29 +140,18 @@ class FileDialog {
     if (ownerWasEnabled) EnableWindow(ownerTop, 0);
     HWND dlg = CreateDialogIndirectParamW(
         0, t.bytes(), ofn_.owner, [this](HWND h, UINT m, WPARAM w, LPARAM l) { return proc(h, m, w, l); }, 0);
-    automation::ModalAnswer answer;
+    ModalAnswer answer;
     answer.cancelled = true;
     if (dlg) {
       ShowWindow(dlg, SW_SHOW);
-      automation::ModalRequest request;
-      request.kind = mode_ == Mode::open ? automation::ModalKind::fileOpen : automation::ModalKind::fileSave;
+      ModalRequest request;
+      request.kind = mode_ == Mode::open ? ModalKind::fileOpen : ModalKind::fileSave;
       request.window = dlg;
       request.caption = caption_;
       request.text = folder_;
-      request.finish = [pending = pending_, dlg](const automation::ModalAnswer& a) {
-        {
-          std::lock_guard<std::mutex> guard(pending->mutex);
-          if (pending->answer) return;
-          pending->answer = a;
-        }
-        // A post to a window that no longer exists simply fails.
-        PostMessageW(dlg, WM_FILEDLG_FINISH, 0, 0);
-      };
-      answer = automation::runModalWithHooks(std::move(request), [&] {
-        runModalLoop([&] { return done_ || !IsWindow(dlg); },
-                     [&](MSG& m) { return IsWindow(dlg) && IsDialogMessageW(dlg, &m); });
-        return result_;
-      });
+      answer = runModal(std::move(request), {[&] { return done_ || !IsWindow(dlg); },
+                                             [&](MSG& m) { return IsWindow(dlg) && IsDialogMessageW(dlg, &m); },
+                                             [&] { return result_; }});
     }
     if (ownerWasEnabled) EnableWindow(ownerTop, 1);
     if (dlg && IsWindow(dlg)) DestroyWindow(dlg);
@@ -213,11 +192,6 @@ class FileDialog {
       case WM_FILEDLG_OPENFOLDER:
         openFolderEntry(int(wParam));
         return 1;
-      case WM_FILEDLG_FINISH: {
-        std::lock_guard<std::mutex> guard(pending_->mutex);
-        if (pending_->answer) finish(*pending_->answer);
-        return 1;
-      }
     }
     return 0;
   }
@@ -285,7 +259,7 @@ class FileDialog {
 
   void onCommand(WORD id, WORD code) {
     if (id == IDCANCEL) {
-      automation::ModalAnswer cancelled;
+      ModalAnswer cancelled;
       cancelled.cancelled = true;
       finish(cancelled);
     } else if (id == IDOK) {
@@ -366,12 +340,12 @@ class FileDialog {
       }
       if (exists && say(name + u" already exists. Do you want to replace it?", MB_YESNO) != IDYES) return;
     }
-    automation::ModalAnswer chosen;
+    ModalAnswer chosen;
     chosen.text = *path;
     finish(chosen);
   }
 
-  void finish(const automation::ModalAnswer& answer) {
+  void finish(const ModalAnswer& answer) {
     if (done_) return;
     done_ = true;
     result_ = answer;
@@ -387,8 +361,7 @@ class FileDialog {
   std::vector<std::u16string> folders_, fileNames_;  // as listed
   HWND dlg_ = 0;
   bool done_ = false;
-  automation::ModalAnswer result_;
-  std::shared_ptr<PendingAnswer> pending_ = std::make_shared<PendingAnswer>();
+  ModalAnswer result_;
 };
 
 }  // namespace

@@ -1,19 +1,20 @@
 #include "platform/ui/controls/MessageBox.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
 
-#include "platform/automation/ModalHooks.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/ui/ControlConstants.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/controls/ControlSupport.h"
 
 namespace platform::ui::controls {
 
 namespace {
 
-constexpr UINT WM_BOX_FINISH = WM_USER + 0x100;  // wParam: the answer
 constexpr int kButtonWidth = 56, kButtonHeight = 22, kGap = 6, kMargin = 8, kIcon = 32;
 
 struct Button {
@@ -51,7 +52,7 @@ const char16_t* buttonLabel(int id) {
 
 std::vector<Button> buttonsFor(UINT type) {
   std::vector<Button> out;
-  for (int id : automation::messageBoxButtons(type)) out.push_back({id, buttonLabel(id), {}});
+  for (int id : messageBoxButtons(type)) out.push_back({id, buttonLabel(id), {}});
   return out;
 }
 
@@ -151,9 +152,6 @@ LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       finish(hwnd, *b, cancelAnswer(*b));
       return 0;
-    case WM_BOX_FINISH:
-      finish(hwnd, *b, int(wParam));
-      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
@@ -222,25 +220,39 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
   if (ownerWasEnabled) EnableWindow(top, 0);
   ShowWindow(hwnd, SW_SHOW);
 
-  automation::ModalRequest request;
-  request.kind = automation::ModalKind::messageBox;
+  ModalRequest request;
+  request.kind = ModalKind::messageBox;
   request.window = hwnd;
   request.caption = b->caption;
   request.text = b->text;
   request.style = type;
-  // The hooks may answer from any thread and after the box has gone; a post to a
-  // window that no longer exists simply fails.
-  request.finish = [hwnd](const automation::ModalAnswer& a) { PostMessageW(hwnd, WM_BOX_FINISH, WPARAM(a.button), 0); };
-  automation::ModalAnswer answer = automation::runModalWithHooks(std::move(request), [&] {
-    runModalLoop([&] { return !IsWindow(hwnd) || b->answer != 0; }, [](MSG&) { return false; });
-    automation::ModalAnswer a;
-    a.button = IsWindow(hwnd) ? b->answer : 0;
-    return a;
-  });
+  ModalAnswer answer = runModal(std::move(request), {[&] { return !IsWindow(hwnd) || b->answer != 0; }, {}, [&] {
+                                  ModalAnswer a;
+                                  a.button = IsWindow(hwnd) ? b->answer : 0;
+                                  return a;
+                                }});
   if (ownerWasEnabled) EnableWindow(top, 1);
   if (IsWindow(hwnd)) DestroyWindow(hwnd);
   if (top && IsWindow(top)) SetForegroundWindow(top);
   return answer.button;
+}
+
+std::vector<int> messageBoxButtons(UINT mbStyle) {
+  switch (mbStyle & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+int firstButton(UINT mbStyle) { return messageBoxButtons(mbStyle).front(); }
+
+bool hasButton(UINT mbStyle, int button) {
+  std::vector<int> buttons = messageBoxButtons(mbStyle);
+  return std::find(buttons.begin(), buttons.end(), button) != buttons.end();
 }
 
 }  // namespace platform::ui::controls

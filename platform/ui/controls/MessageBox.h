@@ -3,6 +3,8 @@
 // the box is open. The automation's modal hooks see every box and may answer it.
 #pragma once
 
+#include <vector>
+
 #include "platform/DeviceTypes.h"
 
 namespace platform::ui::controls {
@@ -12,5 +14,13 @@ namespace platform::ui::controls {
 void registerMessageBoxClass();
 
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type);
+
+// The buttons of a message box style, in the order the box shows them; an unknown
+// style has MB_OK's.
+std::vector<int> messageBoxButtons(UINT mbStyle);
+// The first button of a message box style (its default answer).
+int firstButton(UINT mbStyle);
+// Whether a message box of that style has the button.
+bool hasButton(UINT mbStyle, int button);
 
 }  // namespace platform::ui::controls

@@ -1,7 +1,7 @@
 // Tracking a pop-up menu: a top-most window with the capture, on the calling thread.
 #include <algorithm>
 
-#include "platform/automation/ModalHooks.h"
+#include "platform/ui/Modal.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/controls/ControlSupport.h"
 #include "platform/ui/controls/Menu.h"
@@ -10,7 +10,6 @@ namespace platform::ui::controls {
 
 namespace {
 
-constexpr UINT WM_MENU_FINISH = WM_USER + 0x101;  // wParam: the chosen id, 0 for none
 constexpr int kItemHeight = 20, kSeparatorHeight = 7, kTextLeft = 16;
 
 struct Tracking {
@@ -157,9 +156,6 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
       end(*t, 0);
       return 0;
-    case WM_MENU_FINISH:
-      end(*t, UINT(wParam));
-      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
@@ -204,21 +200,23 @@ int TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const voi
   SetCapture(hwnd);
   ShowWindow(hwnd, SW_SHOWNA);
 
-  automation::ModalRequest request;
-  request.kind = automation::ModalKind::popupMenu;
+  ModalRequest request;
+  request.kind = ModalKind::popupMenu;
   request.window = hwnd;
   for (const MenuItem& item : t->items)
     request.items.push_back({(item.flags & MF_SEPARATOR) ? u"" : item.text, item.id});
-  request.finish = [hwnd](const automation::ModalAnswer& a) { PostMessageW(hwnd, WM_MENU_FINISH, WPARAM(a.button), 0); };
-  automation::ModalAnswer answer = automation::runModalWithHooks(std::move(request), [&] {
-    runModalLoop([&] { return !IsWindow(hwnd) || t->done || (owner && !IsWindow(owner)); },
-                 [&](MSG& m) {
-                   return m.message == WM_KEYDOWN && m.hwnd != hwnd && IsWindow(hwnd) && onKey(hwnd, *t, m.wParam);
-                 });
-    automation::ModalAnswer a;
+  ModalLoop loop;
+  loop.done = [&] { return !IsWindow(hwnd) || t->done || (owner && !IsWindow(owner)); };
+  // Keys reach the focus window, not the pop-up, which takes them here.
+  loop.filter = [&](MSG& m) {
+    return m.message == WM_KEYDOWN && m.hwnd != hwnd && IsWindow(hwnd) && onKey(hwnd, *t, m.wParam);
+  };
+  loop.answer = [&] {
+    ModalAnswer a;
     a.button = IsWindow(hwnd) ? int(t->chosen) : 0;
     return a;
-  });
+  };
+  ModalAnswer answer = runModal(std::move(request), loop);
   if (GetCapture() == hwnd) ReleaseCapture();
   if (IsWindow(hwnd)) DestroyWindow(hwnd);
   UINT chosen = UINT(answer.button);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/threads/Thread.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Rects.h"
 #include "platform/ui/WindowProcs.h"
@@ -35,7 +36,11 @@ std::shared_ptr<ThreadQueue> queueLocked(DWORD thread) {
   return it == s.queues.end() ? nullptr : it->second;
 }
 
-void wakeLocked(ThreadQueue& q) { q.cv.notify_all(); }
+void wakeLocked(ThreadQueue& q) {
+  q.arrivals.fetch_add(1, std::memory_order_release);
+  q.cv.notify_all();
+  if (q.pump) q.pump->wake();
+}
 
 void removeWindowLocked(HWND hwnd);
 

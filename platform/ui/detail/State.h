@@ -7,6 +7,7 @@
 // hand-over of sent messages and their answers free of lost wake-ups.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +27,13 @@ namespace platform::ui::detail {
 using Clock = std::chrono::steady_clock;
 
 struct ThreadQueue;
+}  // namespace platform::ui::detail
+
+namespace platform::ui {
+class MessagePump;
+}
+
+namespace platform::ui::detail {
 
 struct WindowClass {
   std::u16string name;
@@ -89,6 +97,9 @@ struct Timer {
 
 struct ThreadQueue {
   DWORD thread = 0;
+  // Counts the wake-ups of the thread; changed only under the lock, read without it
+  // by the thread itself while it watches for work before going to sleep.
+  std::atomic<uint32_t> arrivals{0};
   bool alive = true;
   std::condition_variable cv;
   std::deque<MSG> posted;
@@ -98,6 +109,9 @@ struct ThreadQueue {
   int quitCode = 0;
   HWND focus = 0;
   HWND active = 0;
+  MessagePump* pump = nullptr;  // see MessagePump.h
+  bool pumping = false;         // the thread is inside pump (which may take messages)
+  Clock::time_point nextBusyPump;
 };
 
 struct State {

@@ -1,0 +1,27 @@
+// Why a run cannot start, told before any window opens: as one line for standard
+// error ("FILE: reason", with the system's error text where there is one), or an
+// empty string when nothing stands in the way.
+#pragma once
+
+#include <string>
+
+#include "host/Settings.h"
+#include "host/Startup.h"
+
+namespace host {
+
+// The device root: a folder (made when missing) that can be read and written.
+std::string rootProblem(const std::string& root);
+
+// The script file (not standard input): readable, every line a command.
+std::string scriptProblem(const std::string& script);
+
+// The applet path as given, its host file and the start-up choice made from it,
+// for a run where nothing could use the launcher (headless without a script):
+// everything but a v2 or v3 applet is refused.
+std::string notAnAppletProblem(const std::string& given, const std::string& hostPath, const StartupChoice& choice);
+
+// A v3 applet file that the loader refuses.
+std::string loadProblem(const std::string& given, const std::string& hostPath);
+
+}  // namespace host

@@ -1,0 +1,72 @@
+// vcasm and vcdis as a person runs them: --help, and every bad input ends with one
+// line naming the file and the reason, and status 1 (no abort, no half file).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+struct ToolCase {
+  const char* tool;          // VCASM_PATH or VCDIS_PATH
+  std::string args;          // DIR: the test's folder; SRC: a good source
+  int status;
+  std::string err;           // the whole of standard error
+  std::string outStart;      // what standard output begins with
+};
+
+}  // namespace
+
+TEST(ToolCommandLine, HelpBadInputAndUnwritableOutput) {
+  const std::string dir = testing::TempDir() + "/tools-cli-" + std::to_string(getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/folder");
+  const std::string src = std::string(VELMARC_SOURCE_DIR) + "/tests/fixtures/calls.vcasm";
+  const std::string noEntry = std::strerror(ENOENT), isFolder = std::strerror(EISDIR);
+  const ToolCase cases[] = {
+      {VCASM_PATH, "--help", 0, "", "usage: vcasm [-o OUTPUT] SOURCE\n"},
+      {VCDIS_PATH, "--help", 0, "", "usage: vcdis [-o OUTPUT] FILE\n"},
+      {VCASM_PATH, "DIR/folder", 1, "vcasm: DIR/folder: cannot read: " + isFolder + "\n", ""},
+      {VCDIS_PATH, "DIR/folder", 1, "vcdis: DIR/folder: cannot read: " + isFolder + "\n", ""},
+      {VCASM_PATH, "DIR/none.vcasm", 1, "vcasm: DIR/none.vcasm: cannot open: " + noEntry + "\n", ""},
+      {VCDIS_PATH, "DIR/none.app", 1, "vcdis: DIR/none.app: cannot open: " + noEntry + "\n", ""},
+      {VCASM_PATH, "", 1, "vcasm: no input file (see vcasm --help)\n", ""},
+      {VCASM_PATH, "SRC -o", 1, "vcasm: -o needs a file name (see vcasm --help)\n", ""},
+      {VCDIS_PATH, "a.app b.app", 1, "vcdis: one input file only (a.app, then b.app) (see vcdis --help)\n", ""},
+      {VCDIS_PATH, "--bogus", 1, "vcdis: unknown option --bogus (see vcdis --help)\n", ""},
+      {VCASM_PATH, "-o DIR/no/x.app SRC", 1, "vcasm: DIR/no/x.app: cannot write: " + noEntry + "\n", ""},
+      {VCASM_PATH, "-o DIR/good.app SRC", 0, "", ""},
+      {VCDIS_PATH, "DIR/good.app", 0, "", "; applet listing"},
+      {VCDIS_PATH, "-o DIR/folder DIR/good.app", 1, "vcdis: DIR/folder: cannot write: " + isFolder + "\n", ""},
+  };
+  for (const ToolCase& c : cases) {
+    std::string args = replaced(replaced(c.args, "DIR", dir), "SRC", src);
+    std::string cmd = std::string(c.tool) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << cmd;
+    EXPECT_EQ(slurp(dir + "/err"), replaced(c.err, "DIR", dir)) << cmd;
+    EXPECT_EQ(slurp(dir + "/out").substr(0, c.outStart.size()), c.outStart) << cmd;
+  }
+  EXPECT_FALSE(fs::exists(dir + "/no"));
+  fs::remove_all(dir);
+}

@@ -1,0 +1,27 @@
+// What vcasm and vcdis share: their command line (`-o OUTPUT`, one input file,
+// `--help`) and whole-file reads and writes that fail with one line naming the file
+// and the system's reason.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct ToolArgs {
+  std::string input, output;
+  bool help = false;
+  std::string error;  // a usage error; empty when the words make sense
+};
+
+ToolArgs parseToolArgs(int argc, char** argv);
+
+// The whole file, or nullopt with `error` set ("PATH: cannot read: Is a directory").
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error);
+
+// Replaces the file; false with `error` set. A failed write leaves no file behind.
+bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error);
+
+}  // namespace tools
