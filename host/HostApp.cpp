@@ -17,7 +17,7 @@ uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
 }  // namespace
 
 RECT consoleRectFor(int w, int h) {
-  double a = h - 52;
+  double a = h - 2 * kBarHeight;
   int height = int(0.75 * a);
   RECT r;
   r.left = int((w - w) / 2.0);
