@@ -2,24 +2,25 @@
 
 #include <thread>
 
+#include "platform/ui/Metrics.h"
 #include "platform/ui/WindowStyles.h"
 
 namespace host {
 namespace {
 
 using platform::ui::IDNO;
+using platform::ui::kBarHeight;
 using platform::ui::MB_OK;
 using platform::ui::MB_YESNO;
 using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
-constexpr int kBarHeight = 26;
 
 uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
 
 }  // namespace
 
 RECT consoleRectFor(int w, int h) {
-  double a = h - 52;
+  double a = h - 2 * kBarHeight;
   int height = int(0.75 * a);
   RECT r;
   r.left = int((w - w) / 2.0);

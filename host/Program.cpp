@@ -202,7 +202,10 @@ int runProgram(const Settings& settings) {
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
   // A file dialog brings back the task bar and the input-panel button.
-  if (choice.fullScreen) runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
+  if (choice.fullScreen)
+    runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
+      platform::shell::SHFullScreen(main, platform::shell::SHFS_HIDETASKBAR | platform::shell::SHFS_HIDESIPBUTTON);
+    };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
   std::unique_ptr<vm::Machine> machine;

@@ -179,7 +179,7 @@ void UiWindowSystem::clearScreen(HWND main) {
   if (backing_) backing_->clear();
 }
 
-void UiWindowSystem::fullScreen(HWND w) { platform::shell::SHFullScreen(w, 0x0A); }
+void UiWindowSystem::fullScreen(HWND w) { shell::SHFullScreen(w, shell::SHFS_HIDETASKBAR | shell::SHFS_HIDESIPBUTTON); }
 
 // --- modal boxes --------------------------------------------------------------------
 

@@ -76,8 +76,9 @@ Family familyOf(const LOGFONTW& f) {
   if (has("sans")) return Family::Sans;
   if (has("serif") || has("times") || has("roman") || has("georgia") || has("bookman")) return Family::Serif;
   if (name.empty()) {
-    if ((f.lfPitchAndFamily & 0x03) == 1 || (f.lfPitchAndFamily & 0xF0) == 0x30) return Family::Mono;
-    if ((f.lfPitchAndFamily & 0xF0) == 0x10) return Family::Serif;
+    BYTE pitch = f.lfPitchAndFamily & PITCH_MASK, family = f.lfPitchAndFamily & FAMILY_MASK;
+    if (pitch == FIXED_PITCH || family == FF_MODERN) return Family::Mono;
+    if (family == FF_ROMAN) return Family::Serif;
   }
   return Family::Sans;
 }
@@ -146,7 +147,10 @@ std::shared_ptr<RealFont> realizeFont(const LOGFONTW& font) {
   m.tmUnderlined = font.lfUnderline ? 1 : 0;
   m.tmStruckOut = font.lfStrikeOut ? 1 : 0;
   Family family = familyOf(font);
-  m.tmPitchAndFamily = family == Family::Mono ? 0x30 : (family == Family::Serif ? 0x17 : 0x27);
+  constexpr BYTE kScalableVariable = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE;
+  m.tmPitchAndFamily = family == Family::Mono     ? FF_MODERN
+                       : family == Family::Serif ? FF_ROMAN | kScalableVariable
+                                                 : FF_SWISS | kScalableVariable;
   m.tmCharSet = font.lfCharSet;
 
   real->underline_ = font.lfUnderline != 0;
