@@ -1,6 +1,7 @@
-// The host's single application object: the main window and its procedure (the
-// whole message map of both modes, the host messages and the close protocol), the
-// console, the menu bar and the launcher. Everything here runs on the host thread.
+// The host's single application object: the main window's procedure (the whole
+// message map of both modes, the host messages and the close protocol), the console,
+// the menu bar, control subclassing and the launcher, all on the device's window
+// system and shell. Everything here runs on the host thread.
 #pragma once
 
 #include <functional>
@@ -14,13 +15,41 @@
 #include "host/AppletThread.h"
 #include "host/HostMessages.h"
 #include "host/Startup.h"
-#include "host/WindowSystem.h"
+#include "platform/DeviceTypes.h"
+
+namespace platform::fs {
+class FileSystem;
+}
 
 namespace host {
 
+using platform::HMENU;
+using platform::HWND;
+using platform::LONG;
+using platform::LPARAM;
+using platform::LRESULT;
+using platform::RECT;
+using platform::UINT;
+using platform::WPARAM;
+
+class BackingBitmap;
+class InstanceRegistry;
+
 class HostApp {
  public:
-  HostApp(WindowSystem& ws, const StartupChoice& choice, int screenWidth, int screenHeight);
+  HostApp(const StartupChoice& choice, int screenWidth, int screenHeight);
+
+  // What the program gives the host: the device file system (the launcher lists and
+  // erases applets on it), the instance registry (the title is published there), and
+  // in applet mode the backing bitmap the window repaints from.
+  void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
+  void setRegistry(InstanceRegistry* registry) { registry_ = registry; }
+  InstanceRegistry* registry() const { return registry_; }
+  void setBacking(BackingBitmap* backing) { backing_ = backing; }
+  // Starts another runtime process on an applet of the launcher's list.
+  std::function<void(std::u16string_view devicePath)> startApplet;
+  // Deletes the temporary files of the applet's embedded resources.
+  std::function<void()> onCleanup;
 
   // The main window procedure.
   LRESULT windowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -40,6 +69,8 @@ class HostApp {
   }
   void cleanup();
   void applyFullScreen();
+  // Fill the main window's screen area (and the backing bitmap) with white.
+  void clearScreen();
 
   // Console (window id 2).
   bool createConsole();
@@ -78,9 +109,13 @@ class HostApp {
   void close();
   LRESULT command(WPARAM wp, LPARAM lp);
   LRESULT hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+  void paint(HWND w);
+  HWND makeMenuBar(bool hidden);
 
-  WindowSystem& ws_;
   StartupChoice choice_;
+  platform::fs::FileSystem* files_ = nullptr;
+  InstanceRegistry* registry_ = nullptr;
+  BackingBitmap* backing_ = nullptr;
   interaction::EventQueue events_;
   WorkerThread* appletThread_ = nullptr;
   AppletRunner* runner_ = nullptr;
@@ -96,6 +131,10 @@ class HostApp {
   bool consoleVisible_ = false;
   RECT consoleRect_;
   std::vector<std::u16string> applets_;
+  // Per standard control class: the forwarding procedure and the procedure it
+  // replaced last.
+  LONG forwarders_[6] = {};
+  LONG kept_[6] = {};
 };
 
 // Placement of the console for a screen size.

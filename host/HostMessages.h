@@ -21,6 +21,9 @@ using builtins::IDM_EXIT;
 using builtins::IDM_MENUBUTTON;
 using builtins::IDM_REFRESH;
 
+// The module instance that the host's menu resources are registered under.
+inline constexpr platform::HINSTANCE kHostInstance = 1;
+
 // Menu resources: the applet's and the launcher's.
 inline constexpr int kAppletMenu = 203;
 inline constexpr int kLauncherMenu = 205;
