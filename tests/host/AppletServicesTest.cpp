@@ -1,11 +1,13 @@
-// The host as the console and event builtins see it, on the recording window system.
+// The host as the console and event builtins see it, on the device's window system.
 #include "host/AppletServices.h"
 
 #include <gtest/gtest.h>
 
-#include "FakeWindowSystem.h"
+#include "HostTestSupport.h"
+#include "host/MainWindow.h"
+#include "platform/ui/EditConstants.h"
 
-using namespace testing_host;
+using namespace hosttest;
 
 namespace {
 
@@ -18,11 +20,11 @@ class IdleRunner : public host::AppletRunner {
   void setCloseAfterRun() override {}
 };
 
-struct Services {
-  FakeWindowSystem ws;
-  host::HostApp app{ws, appletChoice(), 240, 320};
+struct Services : HostScreen {
+  host::HostApp app{appletChoice(), 240, 320};
+  host::MainWindow window{app};
   IdleRunner runner;
-  host::AppletServices services{app, ws, runner};
+  host::AppletServices services{app, runner};
   std::u16string echoed;
 
   static host::StartupChoice appletChoice() {
@@ -32,10 +34,10 @@ struct Services {
     return c;
   }
   Services() {
-    app.setMainWindow(ws.make(1));
+    window.create();
     app.createConsole();
+    log.watch(app.console());
     services.consoleEcho = [this](std::u16string_view t) { echoed += t; };
-    ws.log.clear();
   }
 };
 
@@ -45,6 +47,10 @@ TEST(AppletServices, EveryConsoleWriteSelectsTheEndAndReplacesEvenWithNoText) {
   Services s;
   s.services.consoleAppend(u"ab");
   s.services.consoleAppend(u"");
-  EXPECT_EQ(s.ws.log, (std::vector<std::string>{"append ab", "append "}));
+  const HWND console = s.app.console();
+  EXPECT_EQ(s.log.take({ui::EM_SETSEL, ui::EM_REPLACESEL}),
+            (std::vector<Msg>{{console, ui::EM_SETSEL, WPARAM(-1)}, {console, ui::EM_REPLACESEL},
+                              {console, ui::EM_SETSEL, WPARAM(-1)}, {console, ui::EM_REPLACESEL}}));
+  EXPECT_EQ(ui::windowText(console), u"ab");
   EXPECT_EQ(s.echoed, u"ab");
 }

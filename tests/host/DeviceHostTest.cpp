@@ -7,7 +7,7 @@
 
 #include "host/BackingBitmap.h"
 #include "host/HostApp.h"
-#include "host/UiWindowSystem.h"
+#include "host/MainWindow.h"
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
@@ -23,15 +23,13 @@ using platform::UINT;
 
 TEST(Subclass, ControlInputIsQueuedAndStillReachesTheControl) {
   ui::resetForTests();
-  host::Settings settings;
-  host::UiWindowSystem ws(settings, nullptr);
   host::StartupChoice choice;
   choice.kind = host::AppletKind::v3;
   choice.launcherMode = false;
   choice.menuBarWanted = false;
-  host::HostApp app(ws, choice, 240, 320);
-  ws.setHost(&app);
-  HWND main = ws.createMainWindow();
+  host::HostApp app(choice, 240, 320);
+  host::MainWindow window(app);
+  HWND main = window.create();
   ASSERT_NE(main, 0u);
   HWND edit = ui::CreateWindowExW(0, u"EDIT", u"", ui::WS_CHILD | ui::WS_VISIBLE, 0, 0, 100, 20, main, 7, 1, 0);
   ASSERT_NE(edit, 0u);
@@ -64,20 +62,18 @@ TEST(Backing, TheWindowRepaintsFromItAndMenuBarHideWhitensBoth) {
   gdi::configureScreen({240, 320, 16});
   platform::display::connectWindowSystem();
   platform::shell::startShell();
-  host::Settings settings;
-  host::UiWindowSystem ws(settings, nullptr);
   host::StartupChoice choice;
   choice.kind = host::AppletKind::v3;
   choice.launcherMode = false;
-  host::HostApp app(ws, choice, 240, 320);
-  ws.setHost(&app);
-  HWND main = ws.createMainWindow();
+  host::HostApp app(choice, 240, 320);
+  host::MainWindow window(app);
+  HWND main = window.create();
   ASSERT_NE(main, 0u);
   ui::UpdateWindow(main);
-  ws.clearScreen(main);
+  app.clearScreen();
   host::BackingBitmap backing;
   ASSERT_TRUE(backing.create(main));
-  ws.setBacking(&backing);
+  app.setBacking(&backing);
   const platform::HDC memory = backing.state().dc;
 
   // Pixels as the screen shows them (16 bits: white reads a little under 0xFFFFFF).
@@ -112,7 +108,7 @@ TEST(Backing, TheWindowRepaintsFromItAndMenuBarHideWhitensBoth) {
   repaint();
   EXPECT_TRUE(isWhite(shown(20, 30)));
 
-  ws.setBacking(nullptr);
+  app.setBacking(nullptr);
   ui::DestroyWindow(main);
   platform::shell::stopShell();
   platform::display::disconnectWindowSystem();
