@@ -31,7 +31,6 @@ using ui::MB_YESNO;
 using ui::SW_HIDE;
 using ui::SW_SHOW;
 
-
 uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
 
 bool isWindow(HWND w) { return w && ui::IsWindow(w); }

@@ -62,7 +62,6 @@ class HostApp {
   void subclassControl(HWND control, std::u16string className);
 
   // Start-up and shut-down.
-  void setMainWindow(HWND w) { mainWindow_ = w; }
   void setApplet(WorkerThread* thread, AppletRunner* runner) {
     appletThread_ = thread;
     runner_ = runner;

@@ -120,8 +120,7 @@ int runProgram(const Settings& settings) {
   // The automation: modal hooks from the start (the boxes of start-up answer through
   // them too), the script once the windows exist. A script from standard input is
   // read to its end before it runs: a line in it that is no command ends the run.
-  platform::automation::Session session(
-      {settings.script, !onScreen, [](const std::vector<std::u16string>& path) { return platform::shell::pickMenuBarItem(path); }});
+  platform::automation::Session session({settings.script, !onScreen, platform::shell::pickMenuBarItem});
   session.refuseBadScripts([](const std::string& why) {
     std::fflush(stdout);
     std::_Exit(cannotStart(why));
