@@ -3,6 +3,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/ui/Metrics.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace host {
 namespace {
@@ -17,7 +19,7 @@ BackingBitmap::~BackingBitmap() {
 }
 
 platform::RECT BackingBitmap::screen() const {
-  return {0, 0, gdi::GetSystemMetrics(gdi::SM_CXSCREEN), gdi::GetSystemMetrics(gdi::SM_CYSCREEN)};
+  return {0, 0, platform::ui::GetSystemMetrics(platform::ui::SM_CXSCREEN), platform::ui::GetSystemMetrics(platform::ui::SM_CYSCREEN)};
 }
 
 bool BackingBitmap::create(platform::HWND window) {

@@ -194,6 +194,7 @@ int runProgram(const Settings& settings) {
   vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
+  app.setHostHandlers(&table.hostHandlers());
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();
@@ -201,7 +202,10 @@ int runProgram(const Settings& settings) {
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
   // A file dialog brings back the task bar and the input-panel button.
-  if (choice.fullScreen) runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] { platform::shell::SHFullScreen(main, 0x0A); };
+  if (choice.fullScreen)
+    runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
+      platform::shell::SHFullScreen(main, platform::shell::SHFS_HIDETASKBAR | platform::shell::SHFS_HIDESIPBUTTON);
+    };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
   std::unique_ptr<vm::Machine> machine;

@@ -64,6 +64,5 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 // Device facts, from the screen setting: every context answers with the screen's
 // (a memory context too, whatever bitmap it holds).
 int GetDeviceCaps(HDC hdc, int index);
-int GetSystemMetrics(int index);
 
 }  // namespace platform::gdi

@@ -99,6 +99,22 @@ inline constexpr LONG FW_SEMIBOLD = 600;
 inline constexpr LONG FW_BOLD = 700;
 inline constexpr LONG FW_HEAVY = 900;
 
+// Pitch (low two bits) and family (high four bits) of LOGFONTW.lfPitchAndFamily.
+inline constexpr BYTE PITCH_MASK = 0x03;
+inline constexpr BYTE DEFAULT_PITCH = 0;
+inline constexpr BYTE FIXED_PITCH = 1;
+inline constexpr BYTE VARIABLE_PITCH = 2;
+inline constexpr BYTE FAMILY_MASK = 0xF0;
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_ROMAN = 0x10;
+inline constexpr BYTE FF_SWISS = 0x20;
+inline constexpr BYTE FF_MODERN = 0x30;
+// TEXTMETRICW.tmPitchAndFamily: the family and these bits (TMPF_FIXED_PITCH set means
+// a variable pitch).
+inline constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+inline constexpr BYTE TMPF_VECTOR = 0x02;
+inline constexpr BYTE TMPF_TRUETYPE = 0x04;
+
 inline constexpr int LF_FACESIZE = 32;
 
 // ExtTextOut options.
@@ -152,38 +168,5 @@ inline constexpr int SIZEPALETTE = 104;
 inline constexpr int DT_RASDISPLAY = 1;  // TECHNOLOGY answer
 inline constexpr int RC_BITBLT = 0x0001;
 inline constexpr int RC_STRETCHBLT = 0x0800;
-
-// GetSystemMetrics indexes.
-inline constexpr int SM_CXSCREEN = 0;
-inline constexpr int SM_CYSCREEN = 1;
-inline constexpr int SM_CXVSCROLL = 2;
-inline constexpr int SM_CYHSCROLL = 3;
-inline constexpr int SM_CYCAPTION = 4;
-inline constexpr int SM_CXBORDER = 5;
-inline constexpr int SM_CYBORDER = 6;
-inline constexpr int SM_CXDLGFRAME = 7;
-inline constexpr int SM_CYDLGFRAME = 8;
-inline constexpr int SM_CYVTHUMB = 9;
-inline constexpr int SM_CXHTHUMB = 10;
-inline constexpr int SM_CXICON = 11;
-inline constexpr int SM_CYICON = 12;
-inline constexpr int SM_CXCURSOR = 13;
-inline constexpr int SM_CYCURSOR = 14;
-inline constexpr int SM_CYMENU = 15;
-inline constexpr int SM_CXFULLSCREEN = 16;
-inline constexpr int SM_CYFULLSCREEN = 17;
-inline constexpr int SM_CYVSCROLL = 20;
-inline constexpr int SM_CXHSCROLL = 21;
-inline constexpr int SM_DEBUG = 22;
-inline constexpr int SM_CXDOUBLECLK = 36;
-inline constexpr int SM_CYDOUBLECLK = 37;
-inline constexpr int SM_CXICONSPACING = 38;
-inline constexpr int SM_CYICONSPACING = 39;
-inline constexpr int SM_CXEDGE = 45;
-inline constexpr int SM_CYEDGE = 46;
-inline constexpr int SM_CXSMICON = 49;
-inline constexpr int SM_CYSMICON = 50;
-inline constexpr int SM_CXFIXEDFRAME = SM_CXDLGFRAME;
-inline constexpr int SM_CYFIXEDFRAME = SM_CYDLGFRAME;
 
 }  // namespace platform::gdi

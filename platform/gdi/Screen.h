@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/ui/Metrics.h"
 
 namespace platform::gdi {
 
 struct ScreenSetting {
-  int width = 240;
-  int height = 320;
+  int width = ui::kDefaultScreenWidth;
+  int height = ui::kDefaultScreenHeight;
   int bitsPerPixel = 16;
 };
 

@@ -34,12 +34,12 @@ constexpr std::array<std::array<KeyDef, 12>, kRows> kLayout{{
       {nullptr, 'O', u'o', 2}, {nullptr, 'P', u'p', 2}}},
     {{{nullptr, 'A', u'a', 2}, {nullptr, 'S', u's', 2}, {nullptr, 'D', u'd', 2}, {nullptr, 'F', u'f', 2},
       {nullptr, 'G', u'g', 2}, {nullptr, 'H', u'h', 2}, {nullptr, 'J', u'j', 2}, {nullptr, 'K', u'k', 2},
-      {nullptr, 'L', u'l', 2}, {u"\u2190", 0x08, 0x08, 2}}},
-    {{{u"Shift", 0x10, 0, 3}, {nullptr, 'Z', u'z', 2}, {nullptr, 'X', u'x', 2}, {nullptr, 'C', u'c', 2},
+      {nullptr, 'L', u'l', 2}, {u"\u2190", ui::VK_BACK, 0x08, 2}}},
+    {{{u"Shift", ui::VK_SHIFT, 0, 3}, {nullptr, 'Z', u'z', 2}, {nullptr, 'X', u'x', 2}, {nullptr, 'C', u'c', 2},
       {nullptr, 'V', u'v', 2}, {nullptr, 'B', u'b', 2}, {nullptr, 'N', u'n', 2}, {nullptr, 'M', u'm', 2},
-      {u"Enter", 0x0D, u'\r', 3}}},
-    {{{nullptr, 0xBC, u',', 2}, {nullptr, 0xBE, u'.', 2}, {u"", 0x20, u' ', 10}, {nullptr, 0xBD, u'-', 2},
-      {nullptr, 0xBF, u'/', 2}, {u"Tab", 0x09, u'\t', 2}}},
+      {u"Enter", ui::VK_RETURN, u'\r', 3}}},
+    {{{nullptr, ui::VK_OEM_COMMA, u',', 2}, {nullptr, ui::VK_OEM_PERIOD, u'.', 2}, {u"", ui::VK_SPACE, u' ', 10},
+      {nullptr, ui::VK_OEM_MINUS, u'-', 2}, {nullptr, ui::VK_OEM_2, u'/', 2}, {u"Tab", ui::VK_TAB, u'\t', 2}}},
 }};
 
 struct PanelState {
@@ -58,7 +58,7 @@ SoftKey makeKey(const KeyDef& d, RECT r) {
   k.vk = d.vk;
   k.ch = d.ch;
   k.rect = r;
-  k.shift = d.vk == 0x10;
+  k.shift = d.vk == ui::VK_SHIFT;
   return k;
 }
 
@@ -218,12 +218,12 @@ std::optional<SoftKey> softKeyAt(int panelWidth, int x, int y) {
 void createInputPanel(int screenWidth, int screenHeight) {
   registerShellClass(kInputPanelClass, panelProc);
   registerShellClass(kInputButtonClass, buttonProc);
-  RECT r{0, screenHeight - kBarHeight - kInputPanelHeight, screenWidth, screenHeight - kBarHeight};
+  RECT r{0, screenHeight - ui::kBarHeight - kInputPanelHeight, screenWidth, screenHeight - ui::kBarHeight};
   DWORD ex = ui::WS_EX_TOPMOST | ui::WS_EX_NOACTIVATE;
   HWND panel = ui::CreateWindowExW(ex, kInputPanelClass, u"", ui::WS_POPUP, r.left, r.top, r.right - r.left,
                                    r.bottom - r.top, 0, 0, 0, 0);
   HWND button = ui::CreateWindowExW(ex, kInputButtonClass, u"", ui::WS_POPUP | ui::WS_VISIBLE,
-                                    screenWidth - kBarHeight, screenHeight - kBarHeight, kBarHeight, kBarHeight, 0,
+                                    screenWidth - ui::kBarHeight, screenHeight - ui::kBarHeight, ui::kBarHeight, ui::kBarHeight, 0,
                                     0, 0, 0);
   std::lock_guard lock(stateMutex);
   state.panel = panel;

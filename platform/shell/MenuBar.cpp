@@ -55,7 +55,7 @@ void layOutButtons(std::vector<MenuBarButton>& buttons) {
   for (auto& b : buttons) {
     SIZE size;
     if (!gdi::GetTextExtentPoint32W(dc, b.text.c_str(), int(b.text.size()), &size)) size.cx = 8 * int(b.text.size());
-    b.rect = {x, 0, x + size.cx + 2 * kButtonPadding, kBarHeight};
+    b.rect = {x, 0, x + size.cx + 2 * kButtonPadding, ui::kBarHeight};
     x = b.rect.right;
   }
   gdi::ReleaseDC(0, dc);
@@ -199,7 +199,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   DWORD style = ui::WS_POPUP | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : ui::WS_VISIBLE);
   // The bar is created hidden, so that it paints only once its buttons are known.
   HWND bar = ui::CreateWindowExW(ui::WS_EX_TOPMOST | ui::WS_EX_NOACTIVATE, kMenuBarClass, u"", ui::WS_POPUP, 0,
-                                 h - kBarHeight, w, kBarHeight, info->hwndParent, 0, info->hInstRes, 0);
+                                 h - ui::kBarHeight, w, ui::kBarHeight, info->hwndParent, 0, info->hInstRes, 0);
   if (!bar) {
     for (HMENU m : state.menus) ui::controls::DestroyMenu(m);
     return 0;

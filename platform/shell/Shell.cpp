@@ -11,13 +11,9 @@ std::mutex shellMutex;
 HWND taskBar = 0;
 }  // namespace
 
-RECT shellWorkArea(int screenWidth, int screenHeight) {
-  return {0, kBarHeight, screenWidth, screenHeight - kBarHeight};
-}
-
 void startShell(const ShellOptions& options) {
   int w = ui::GetSystemMetrics(ui::SM_CXSCREEN), h = ui::GetSystemMetrics(ui::SM_CYSCREEN);
-  ui::setWorkArea(shellWorkArea(w, h));
+  ui::setWorkArea(ui::workAreaBetweenBars(w, h));
   resetFullScreen();
   HWND bar = createTaskBar(w, options.clock);
   {

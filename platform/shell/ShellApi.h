@@ -24,9 +24,6 @@ HWND taskBarWindow();
 // On the shell's thread.
 void refreshShell();
 
-// The screen between the task bar and the menu bar.
-RECT shellWorkArea(int screenWidth, int screenHeight);
-
 // Hides or shows the task bar, the input-panel button (and the start icon, which
 // this shell does not have) for `hwnd`, so that it may cover their area. What it
 // hid comes back when `hwnd` is destroyed or asks for it. FALSE for no window.

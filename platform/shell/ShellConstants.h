@@ -8,9 +8,6 @@
 
 namespace platform::shell {
 
-// The task bar at the top and the menu bar at the bottom are this tall.
-inline constexpr int kBarHeight = 26;
-
 // SHFullScreen flags.
 inline constexpr DWORD SHFS_SHOWTASKBAR = 0x0001;
 inline constexpr DWORD SHFS_HIDETASKBAR = 0x0002;

@@ -71,7 +71,7 @@ std::u16string hostClockText() {
 HWND createTaskBar(int screenWidth, ClockText clock) {
   registerShellClass(kTaskBarClass, taskBarProc);
   HWND bar = ui::CreateWindowExW(ui::WS_EX_TOPMOST | ui::WS_EX_NOACTIVATE, kTaskBarClass, u"", ui::WS_POPUP, 0, 0,
-                                 screenWidth, kBarHeight, 0, 0, 0, 0);
+                                 screenWidth, ui::kBarHeight, 0, 0, 0, 0);
   if (!bar) return 0;
   {
     std::lock_guard lock(barsMutex);

@@ -164,8 +164,8 @@ void character(char16_t ch, DWORD time) { postKey(WM_CHAR, ch, 1, time); }
 
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD) {
   LPARAM bits = LPARAM(scan) << 16;
-  if (flags & 0x0001) bits |= LPARAM(1) << 24;  // KEYEVENTF_EXTENDEDKEY
-  keyEvent(vk, flags & 0x0002, bits, input::now());
+  if (flags & KEYEVENTF_EXTENDEDKEY) bits |= LPARAM(1) << 24;
+  keyEvent(vk, flags & KEYEVENTF_KEYUP, bits, input::now());
 }
 
 namespace {

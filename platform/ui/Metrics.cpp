@@ -5,10 +5,6 @@
 
 namespace platform::ui {
 
-namespace {
-constexpr int kBarHeight = 26;  // task bar at the top, menu bar at the bottom
-}
-
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: {
@@ -32,6 +28,7 @@ int GetSystemMetrics(int index) {
     case SM_CXHTHUMB:
       return 13;
     case SM_CYCAPTION:
+    case SM_CYMENU:
       return kBarHeight;
     case SM_CXBORDER:
     case SM_CYBORDER:
@@ -43,12 +40,16 @@ int GetSystemMetrics(int index) {
       return 2;
     case SM_CXICON:
     case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
       return 32;
+    case SM_CXICONSPACING:
+      return 75;
+    case SM_CYICONSPACING:
+      return 62;
     case SM_CXSMICON:
     case SM_CYSMICON:
       return 16;
-    case SM_CYMENU:
-      return kBarHeight;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
       return 8;  // a pen tap lands less precisely than a mouse click
@@ -64,7 +65,7 @@ void setScreenSize(int width, int height) {
   std::lock_guard<std::mutex> guard(s.lock);
   s.screenWidth = width;
   s.screenHeight = height;
-  s.workArea = {0, kBarHeight, width, height - kBarHeight};
+  s.workArea = workAreaBetweenBars(width, height);
 }
 
 void setWorkArea(const RECT& area) {

@@ -4,15 +4,22 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/handles/HandleTags.h"
+
 namespace platform::ui {
 
 namespace {
 
+// Procedures are never taken out, so nearly every bit below the tag numbers them.
+struct ProcKind {
+  static constexpr handles::HandleLayout layout = handles::taggedLayout(handles::kWindowProcTag, 24);
+};
+using ProcHandle = handles::Handle<ProcKind>;
+
 struct ProcTable {
   std::mutex mutex;
-  std::unordered_map<LONG, std::shared_ptr<const WindowProc>> procs;
+  handles::HandleTable<std::shared_ptr<const WindowProc>, ProcKind> procs;
   std::unordered_map<WNDPROC, LONG> byPointer;
-  LONG next = 0x7D000001;
 };
 
 ProcTable& table() {
@@ -20,10 +27,9 @@ ProcTable& table() {
   return *t;
 }
 
+// 0 when the table is full: the class or subclass then has no procedure.
 LONG add(ProcTable& t, WindowProc proc) {
-  LONG value = t.next++;
-  t.procs.emplace(value, std::make_shared<const WindowProc>(std::move(proc)));
-  return value;
+  return LONG(t.procs.insert(std::make_shared<const WindowProc>(std::move(proc))).value());
 }
 
 }  // namespace
@@ -35,7 +41,7 @@ LONG procValue(WNDPROC proc) {
   auto it = t.byPointer.find(proc);
   if (it != t.byPointer.end()) return it->second;
   LONG value = add(t, proc);
-  t.byPointer.emplace(proc, value);
+  if (value) t.byPointer.emplace(proc, value);
   return value;
 }
 
@@ -51,9 +57,9 @@ LRESULT CallWindowProcW(LONG proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   {
     auto& t = table();
     std::lock_guard<std::mutex> guard(t.mutex);
-    auto it = t.procs.find(proc);
-    if (it == t.procs.end()) return 0;
-    fn = it->second;
+    const std::shared_ptr<const WindowProc>* found = t.procs.find(ProcHandle::fromValue(uint32_t(proc)));
+    if (!found) return 0;
+    fn = *found;
   }
   return (*fn)(hwnd, msg, wParam, lParam);
 }

@@ -133,17 +133,24 @@ inline constexpr int SM_CYVTHUMB = 9;
 inline constexpr int SM_CXHTHUMB = 10;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXCURSOR = 13;
+inline constexpr int SM_CYCURSOR = 14;
 inline constexpr int SM_CYMENU = 15;
 inline constexpr int SM_CXFULLSCREEN = 16;
 inline constexpr int SM_CYFULLSCREEN = 17;
 inline constexpr int SM_CYVSCROLL = 20;
 inline constexpr int SM_CXHSCROLL = 21;
+inline constexpr int SM_DEBUG = 22;
 inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
+inline constexpr int SM_CXICONSPACING = 38;
+inline constexpr int SM_CYICONSPACING = 39;
 inline constexpr int SM_CXEDGE = 45;
 inline constexpr int SM_CYEDGE = 46;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
+inline constexpr int SM_CXFIXEDFRAME = SM_CXDLGFRAME;
+inline constexpr int SM_CYFIXEDFRAME = SM_CYDLGFRAME;
 
 // System colour indexes (a class brush of index + 1 means that colour).
 inline constexpr int COLOR_SCROLLBAR = 0;

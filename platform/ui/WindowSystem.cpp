@@ -31,9 +31,9 @@ void resetForTests() {
     q->focus = q->active = 0;
   }
   s.capture = s.foreground = 0;
-  s.screenWidth = 240;
-  s.screenHeight = 320;
-  s.workArea = {0, 26, 240, 294};
+  s.screenWidth = kDefaultScreenWidth;
+  s.screenHeight = kDefaultScreenHeight;
+  s.workArea = workAreaBetweenBars(kDefaultScreenWidth, kDefaultScreenHeight);
   ++s.layoutSerial;
   resetInputLocked();
 }

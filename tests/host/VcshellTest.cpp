@@ -64,6 +64,19 @@ class Vcshell : public testing::Test {
     return r;
   }
 
+  // As run, with the output read through a pipe to its end: once every process
+  // that writes to it, the runtimes that this one started too, has ended.
+  Outcome runWithStartedOnes(const std::string& applet, const std::string& script) {
+    std::string cmd = "{ timeout 60 " + command(applet, script) + " 2>'" + dir_ + "/err' </dev/null; echo $? >'" +
+                      dir_ + "/status'; } | cat >'" + dir_ + "/out'";
+    std::system(cmd.c_str());
+    Outcome r;
+    r.exitCode = std::stoi("0" + slurp(dir_ + "/status"));
+    r.out = slurp(dir_ + "/out");
+    r.err = slurp(dir_ + "/err");
+    return r;
+  }
+
   std::string dir_, root_;
 };
 
@@ -125,7 +138,8 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
 
   const StatusCase cases[] = {
       {"ends normally", {console}, "", 0, ""},
-      {"the script closes it", {fixture("waitpen")}, "close\nclose\n", 0, ""},
+      // Once the applet waits: a close before its run has begun would be lost.
+      {"the script closes it", {fixture("waitpen")}, "idle\nclose\nclose\n", 0, ""},
       {"a runtime error ends it", {error}, "", 1,
        "msgbox \"VelmarC Runtime\": There is no builtin in slot 176\nmsgbox -> OK\n"
        "msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\nmsgbox -> OK\n"},
@@ -182,6 +196,15 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
     EXPECT_EQ(slurp(dir_ + "/err"), replaced(c.err, "DIR", dir_)) << c.what;
   }
   fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
+}
+
+TEST_F(Vcshell, TheMemoryBudgetStopsAnAppletThatDoublesAText) {
+  setenv("VELMARC_MEMORY", "4", 1);
+  Outcome r = run(fixture("doubling"));
+  unsetenv("VELMARC_MEMORY");
+  EXPECT_EQ(r.out, "1048576\n");  // 2 MiB of UTF-16
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": Out of Memory !!!\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 8 Add\n"), std::string::npos) << r.err;
 }
 
 TEST_F(Vcshell, PenEventsCarryClientPositions) {
@@ -317,14 +340,13 @@ TEST_F(Vcshell, LauncherListsEveryAppletAndStartsATappedOneInANewProcess) {
   std::ofstream(root_ + "/x.app/readme.txt") << "a folder, not an applet";
   // Rows of the list begin below the task bar: one tap on a row starts its applet.
   // Below the rows there is nothing to start.
-  Outcome r = run("", "tap 10 34\ntap 10 50\ntap 10 200\n");
+  Outcome r = runWithStartedOnes("", "tap 10 34\ntap 10 50\ntap 10 200\n");
   EXPECT_EQ(r.exitCode, 0);
   // The started applets write their device paths to the same output (their line
-  // breaks, written separately, may interleave).
-  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"\\Games\\deep\\A.APP", "\\b.app"})) << slurp(dir_ + "/out");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::string out = slurp(dir_ + "/out");
-  EXPECT_EQ(out.size(), std::string("\\Games\\deep\\A.APP\n\\b.app\n").size()) << out;
+  // breaks, written separately, may interleave), and nothing else ran.
+  EXPECT_NE(r.out.find("\\Games\\deep\\A.APP"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\\b.app"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.size(), std::string("\\Games\\deep\\A.APP\n\\b.app\n").size()) << r.out;
 }
 
 TEST_F(Vcshell, LauncherErasesAnAppletAfterYes) {

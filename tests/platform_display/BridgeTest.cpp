@@ -124,14 +124,19 @@ TEST_F(BridgeTest, DisplayInputReachesTheWindows) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
 }
 
-TEST_F(BridgeTest, BothLayersGiveTheSameSystemMetrics) {
-  const int shared[] = {SM_CXSCREEN, SM_CYSCREEN,  SM_CYMENU,  SM_CXVSCROLL,   SM_CYHSCROLL,    SM_CYCAPTION,
-                        SM_CXBORDER, SM_CXDLGFRAME, SM_CXEDGE, SM_CXICON,      SM_CXSMICON,     SM_CXDOUBLECLK,
-                        SM_CXFULLSCREEN, SM_CYFULLSCREEN};
+TEST_F(BridgeTest, SystemMetricsFollowTheConfiguredScreen) {
   for (gdi::ScreenSetting s : {gdi::ScreenSetting{}, gdi::ScreenSetting{480, 640, 32}}) {
     gdi::configureScreen(s);
     connectWindowSystem();
-    for (int index : shared) EXPECT_EQ(gdi::GetSystemMetrics(index), GetSystemMetrics(index)) << index;
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), s.width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), s.height);
+    EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), s.width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), s.height - 2 * kBarHeight);
+    HDC screen = gdi::GetDC(0);
+    EXPECT_EQ(gdi::GetDeviceCaps(screen, gdi::HORZRES), s.width);
+    gdi::ReleaseDC(0, screen);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 26);
+    EXPECT_EQ(GetSystemMetrics(SM_CYMENU), 26);
   }
 }
 

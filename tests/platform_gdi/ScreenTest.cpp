@@ -47,18 +47,17 @@ TEST(ScreenSettingTest, Parsing) {
   }
 }
 
-TEST_F(ScreenTest, MetricsAndCapsFollowTheSetting) {
+TEST_F(ScreenTest, CapsFollowTheSetting) {
   HDC dc = GetDC(0);
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
-  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 320);
-  EXPECT_EQ(GetSystemMetrics(SM_CYMENU), 26);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 240);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 320);
   EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
   EXPECT_EQ(GetPixel(dc, 0, 0), 0xF8FCF8u);  // white as the 16-bit screen reports it
   ReleaseDC(0, dc);
 
   ASSERT_TRUE(configureScreen({480, 640, 32}));
   dc = GetDC(0);
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 480);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 480);
   EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
   EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 640);
   EXPECT_EQ(GetPixel(dc, 479, 639), 0xFFFFFFu);

@@ -248,7 +248,7 @@ LRESULT defaultDialog(HWND hwnd, DialogState& d, UINT msg, WPARAM wParam, LPARAM
       }
       return 0;
     case DM_GETDEFID:
-      return LRESULT(MAKELONG(d.defaultId, 0x534B));  // DC_HASDEFID
+      return LRESULT(MAKELONG(d.defaultId, DC_HASDEFID));
     case DM_SETDEFID:
       d.defaultId = WORD(wParam);
       return 1;

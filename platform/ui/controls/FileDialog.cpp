@@ -27,8 +27,6 @@ constexpr WORD kNameId = 100, kTypeId = 101, kFoldersId = 102, kFilesId = 103, k
 // inside its own notification.
 constexpr UINT WM_FILEDLG_OPENFOLDER = WM_USER + 0x121;
 
-// The shell's bars at the top and the bottom of the screen stay visible.
-constexpr int kTaskBarHeight = 26, kMenuBarHeight = 26;
 constexpr int kRow = 20, kGap = 3;
 constexpr const char16_t* kUp = u"..";
 constexpr const char16_t* kRoot = u"\\";
@@ -202,9 +200,10 @@ class FileDialog {
   // type, name, OK and Cancel.
   void layout() {
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    bool roomForBars = screenH - kTaskBarHeight - kMenuBarHeight >= 160;
-    int top = roomForBars ? kTaskBarHeight : 0, bottom = roomForBars ? screenH - kMenuBarHeight : screenH;
-    MoveWindow(dlg_, 0, top, screenW, bottom - top, 1);
+    // The shell's bars stay visible when the screen has room for them.
+    RECT area = workAreaBetweenBars(screenW, screenH);
+    if (area.bottom - area.top < 160) area = {0, 0, screenW, screenH};
+    MoveWindow(dlg_, 0, area.top, screenW, area.bottom - area.top, 1);
     RECT c;
     GetClientRect(dlg_, &c);
     int w = c.right - 2 * kGap, x = kGap;

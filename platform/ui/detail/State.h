@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/handles/HandleTags.h"
+#include "platform/ui/Metrics.h"
 #include "platform/ui/UiTypes.h"
 
 namespace platform::ui::detail {
@@ -124,9 +125,9 @@ struct State {
   HWND capture = 0;
   HWND foreground = 0;
   // Screen and work area (the screen without the task bar and the menu bar).
-  int screenWidth = 240;
-  int screenHeight = 320;
-  RECT workArea{0, 26, 240, 294};
+  int screenWidth = kDefaultScreenWidth;
+  int screenHeight = kDefaultScreenHeight;
+  RECT workArea = workAreaBetweenBars(kDefaultScreenWidth, kDefaultScreenHeight);
   uint32_t layoutSerial = 0;  // changes with every move, resize, show, hide and z-order change
 };
 
