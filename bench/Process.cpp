@@ -120,8 +120,11 @@ int main() {
     theirs.insert(theirs.end(), c.lua.begin(), c.lua.end());
     Sample best, bestLua;
     for (int i = 0; i < c.runs; ++i) {
-      keepBest(best, runOnce(ours));
+      Sample s = runOnce(ours);
+      const bool finished = s.exitMs >= 0;
+      keepBest(best, std::move(s));
       keepBest(bestLua, runOnce(theirs));
+      if (!finished) break;  // stopped at the limit or failed: once is enough
     }
     double ratio = best.exitMs >= 0 && bestLua.exitMs > 0 ? best.exitMs / bestLua.exitMs : -1;
     std::printf("%-11s %11s %9s %7s %7.1f   %13s %11ld %11ld%s\n", c.name, fixed(best.exitMs, 1).c_str(),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builtins/Call.h"
+#include "builtins/HostMessages.h"
 #include "builtins/Slots.h"
 
 namespace builtins {
@@ -36,8 +37,13 @@ class BuiltinTable {
   // Slot number of a name, -1 when none.
   int find(std::string_view name) const;
 
+  // What the families need done on the host thread (see HostMessages.h).
+  HostHandlers& hostHandlers() { return hostHandlers_; }
+  const HostHandlers& hostHandlers() const { return hostHandlers_; }
+
  private:
   std::vector<BuiltinSlot> slots_;
+  HostHandlers hostHandlers_;
 };
 
 }  // namespace builtins

@@ -1,6 +1,9 @@
 // One builtin call as a builtin sees it: the arguments, the shared result value,
 // the machine (memory, stop, exit function) and the runtime services. A builtin is
-// written once against this interface and runs on any machine that fills it in.
+// written once against this interface and runs on any machine that fills it in:
+// a machine with values of another layout (the v2 machine) adapts them, handing
+// the arguments in as vm::Values, taking the result back, and converting in its
+// MachineAccess load and store.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,10 @@
 #include "host/AppletServices.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
-#include "host/HostMessages.h"
 #include "platform/text/Utf8.h"
 
 namespace host {
-namespace {
-constexpr int SW_SHOW = 5;
-constexpr size_t kInputLimit = 1023;  // the dialog reads into 1024 characters
-}  // namespace
 
 void AppletServices::consoleAppend(std::u16string_view text) {
   if (HWND console = app_.console(); console && ws_.isWindow(console)) ws_.editAppend(console, text);
@@ -25,20 +18,6 @@ void AppletServices::consoleClear() {
 bool AppletServices::consoleVisible() {
   HWND console = app_.console();
   return console && ws_.isWindowVisible(console);
-}
-
-void AppletServices::sendCommand(uint16_t id) { ws_.sendMessage(app_.mainWindow(), WM_COMMAND, id, 0); }
-
-void AppletServices::showMainWindow() { ws_.showWindow(app_.mainWindow(), SW_SHOW); }
-
-int AppletServices::messageBox(std::u16string_view text, std::u16string_view caption, uint32_t style) {
-  return ws_.messageBox(app_.mainWindow(), text, caption, style);
-}
-
-std::u16string AppletServices::inputLine(std::u16string_view prompt) {
-  std::u16string typed = ws_.inputDialog(app_.mainWindow(), prompt, app_.inputRect());
-  if (typed.size() > kInputLimit) typed.resize(kInputLimit);
-  return typed;
 }
 
 bool AppletServices::raiseOtherWindow(std::u16string_view title) {
@@ -60,19 +39,5 @@ void AppletServices::debugOut(std::u16string_view text) {
   std::fprintf(stderr, "debugout: %s\n", line.c_str());
   std::fflush(stderr);
 }
-
-uint32_t AppletServices::setTimer(uint32_t id, uint32_t ms) { return ws_.setTimer(app_.mainWindow(), id, ms); }
-
-int32_t AppletServices::killTimer(uint32_t id) { return ws_.killTimer(app_.mainWindow(), id) ? 1 : 0; }
-
-void AppletServices::waitCursor(bool on) { ws_.sendMessage(app_.mainWindow(), HM_WAIT_CURSOR, on ? 1 : 0, 0); }
-
-void AppletServices::outOfMemory() {
-  ws_.messageBox(app_.mainWindow(), u"Program memory is low. Close programs to free memory.", u"Out of Memory", 0);
-  // Posted to the applet thread's own queue, as the device's notice does.
-  ws_.postQuitMessage(0);
-}
-
-void AppletServices::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace host

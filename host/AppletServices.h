@@ -21,10 +21,6 @@ class AppletServices : public interaction::HostServices {
   void consoleAppend(std::u16string_view text) override;
   void consoleClear() override;
   bool consoleVisible() override;
-  void sendCommand(uint16_t id) override;
-  void showMainWindow() override;
-  int messageBox(std::u16string_view text, std::u16string_view caption, uint32_t style) override;
-  std::u16string inputLine(std::u16string_view prompt) override;
   bool raiseOtherWindow(std::u16string_view title) override;
   void setTitle(std::u16string_view title) override;
   void setAboutText(std::u16string_view text) override;
@@ -32,12 +28,6 @@ class AppletServices : public interaction::HostServices {
   void debugOut(std::u16string_view text) override;
   interaction::EventQueue& events() override { return app_.events(); }
   uint32_t mainWindow() override { return app_.mainWindow(); }
-  int32_t windowId(uint32_t window) override { return window ? ws_.windowId(window) : 0; }
-  uint32_t setTimer(uint32_t id, uint32_t ms) override;
-  int32_t killTimer(uint32_t id) override;
-  void waitCursor(bool on) override;
-  void outOfMemory() override;
-  void sleep(uint32_t ms) override;
 
  private:
   HostApp& app_;

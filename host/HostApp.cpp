@@ -3,14 +3,17 @@
 #include <thread>
 
 #include "platform/ui/Metrics.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace host {
 namespace {
 
-constexpr int SW_HIDE = 0, SW_SHOW = 5;
-constexpr UINT MB_OK = 0, MB_YESNO = 4;
-constexpr int IDNO = 7;
+using platform::ui::IDNO;
 using platform::ui::kBarHeight;
+using platform::ui::MB_OK;
+using platform::ui::MB_YESNO;
+using platform::ui::SW_HIDE;
+using platform::ui::SW_SHOW;
 
 uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
 
@@ -27,21 +30,9 @@ RECT consoleRectFor(int w, int h) {
   return r;
 }
 
-RECT inputRectFor(int w, int h) {
-  int a = h - 52;
-  int b = int(0.75 * a);
-  RECT r;
-  r.left = 0;
-  r.top = int((a - b) / 2) / 2;
-  r.right = w;                // width
-  r.bottom = int(0.3 * b);    // height
-  return r;
-}
-
 HostApp::HostApp(WindowSystem& ws, const StartupChoice& choice, int screenWidth, int screenHeight)
     : ws_(ws), choice_(choice) {
   consoleRect_ = consoleRectFor(screenWidth, screenHeight);
-  inputRect_ = inputRectFor(screenWidth, screenHeight);
 }
 
 std::u16string HostApp::title() const {
@@ -161,21 +152,6 @@ LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
 LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   handled = true;
   switch (msg) {
-    case HM_CREATE_CONTROL:
-      if (createControl) return createControl(wp, lp);
-      ws_.messageBox(mainWindow_, u"Failed to Create Control", u"Error", MB_OK);
-      return -1;
-    case HM_WAIT_CURSOR:
-      ws_.setWaitCursor(wp != 0);
-      return 0;
-    case HM_DESTROY_CONTROL: {
-      HWND target = ws_.windowFromId(int32_t(wp));
-      return target ? (ws_.destroyWindow(target) ? 1 : 0) : 1;
-    }
-    case HM_DESTROY_CONTROLS:
-      for (int64_t id = int32_t(wp); id <= int64_t(lp); ++id)
-        if (HWND target = ws_.windowFromId(int32_t(id))) ws_.destroyWindow(target);
-      return 0;
     case HM_MENUBAR_SHOW:
       if (choice_.menuBarWanted) recreateMenuBar(true);
       return 0;
@@ -185,20 +161,15 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         ws_.clearScreen(mainWindow_);
       }
       return 0;
-    case HM_POPUP_AT_PEN: case HM_POPUP_AT:
-      return popupMenu ? popupMenu(msg, wp, lp) : 0;
     case HM_MENU_DELETE:
       if (!choice_.menuBarWanted || !menuBar_) return 0;
       if (HMENU menu = ws_.menuOfButton(menuBar_)) return ws_.deleteMenu(menu, wp, UINT(lp)) ? 1 : 0;
       return 0;
-    case HM_SET_FOCUS:
-      return LRESULT(ws_.setFocus(HWND(wp)));
-    case HM_GET_FOCUS:
-      return LRESULT(ws_.getFocus());
     case HM_LAUNCHER_START:
       launcherStart();
       return 0;
   }
+  if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
   handled = false;
   return 0;
 }
@@ -230,7 +201,6 @@ void HostApp::close() {
 
 void HostApp::cleanup() {
   ws_.deleteResourceFiles();
-  if (stopSerialWait) stopSerialWait();
   if (menuBar_) {
     ws_.destroyWindow(menuBar_);
     menuBar_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/HostMessages.h"
 #include "builtins/interaction/EventQueue.h"
 #include "host/AppletScan.h"
 #include "host/AppletThread.h"
@@ -56,12 +57,8 @@ class HostApp {
   void runSelected();
   void eraseMenu();
 
-  // Builtins of later families answer these host messages; without them the
-  // control cannot be created (-1) and a pop-up chooses nothing (0).
-  std::function<LRESULT(WPARAM, LPARAM)> createControl;
-  std::function<LRESULT(UINT, WPARAM, LPARAM)> popupMenu;
-  // Stops the serial-wait thread of the port builtins, if one runs (clean-up).
-  std::function<void()> stopSerialWait;
+  // The host messages of the builtin families, which the main window runs.
+  void setHostHandlers(const builtins::HostHandlers* handlers) { hostHandlers_ = handlers; }
 
   interaction::EventQueue& events() { return events_; }
   HWND mainWindow() const { return mainWindow_; }
@@ -74,7 +71,6 @@ class HostApp {
   void setTitle(std::u16string_view t);
   std::u16string aboutText() const;
   void setAboutText(std::u16string_view t);
-  const RECT& inputRect() const { return inputRect_; }
   const std::vector<std::u16string>& applets() const { return applets_; }
 
  private:
@@ -88,6 +84,7 @@ class HostApp {
   interaction::EventQueue events_;
   WorkerThread* appletThread_ = nullptr;
   AppletRunner* runner_ = nullptr;
+  const builtins::HostHandlers* hostHandlers_ = nullptr;
 
   mutable std::mutex textMutex_;
   std::u16string title_ = kInitialTitle;
@@ -97,12 +94,11 @@ class HostApp {
   HWND menuBar_ = 0;
   HWND listView_ = 0;
   bool consoleVisible_ = false;
-  RECT consoleRect_, inputRect_;
+  RECT consoleRect_;
   std::vector<std::u16string> applets_;
 };
 
-// Placement of the console and of the input dialog for a screen size.
+// Placement of the console for a screen size.
 RECT consoleRectFor(int screenWidth, int screenHeight);
-RECT inputRectFor(int screenWidth, int screenHeight);  // left, top, width, height
 
 }  // namespace host

@@ -1,35 +1,25 @@
-// Private messages that builtins send to the main window so that the host thread
-// does the work, and the menu commands of the main window.
+// The main window's messages, menu commands, menu resources and window ids.
 #pragma once
 
 #include <cstdint>
 
+#include "builtins/HostMessages.h"
+#include "platform/ui/ControlConstants.h"
+#include "platform/ui/WindowMessages.h"
+
 namespace host {
 
-enum HostMessage : uint32_t {
-  HM_CREATE_CONTROL = 1124,
-  HM_WAIT_CURSOR = 1125,
-  HM_DESTROY_CONTROL = 1126,
-  HM_DESTROY_CONTROLS = 1127,
-  HM_MENUBAR_SHOW = 1128,
-  HM_MENUBAR_HIDE = 1129,
-  HM_POPUP_AT_PEN = 1130,
-  HM_POPUP_AT = 1131,
-  HM_MENU_DELETE = 1132,
-  HM_SET_FOCUS = 1133,
-  // 1134 has no handler
-  HM_GET_FOCUS = 1135,
-  HM_LAUNCHER_START = 1136,
-};
+using builtins::HM_LAUNCHER_START;
+using builtins::HM_MENU_DELETE;
+using builtins::HM_MENUBAR_HIDE;
+using builtins::HM_MENUBAR_SHOW;
 
-enum MenuCommand : uint16_t {
-  IDM_EXIT = 40001,
-  IDM_ABOUT = 40002,
-  IDM_CONSOLE = 40003,
-  IDM_ERASE = 40006,
-  IDM_REFRESH = 40007,
-  IDM_MENUBUTTON = 40008,
-};
+using builtins::IDM_ABOUT;
+using builtins::IDM_CONSOLE;
+using builtins::IDM_ERASE;
+using builtins::IDM_EXIT;
+using builtins::IDM_MENUBUTTON;
+using builtins::IDM_REFRESH;
 
 // Menu resources: the applet's and the launcher's.
 inline constexpr int kAppletMenu = 203;
@@ -40,14 +30,22 @@ inline constexpr int32_t kMainWindowId = 1;
 inline constexpr int32_t kConsoleId = 2;
 inline constexpr int32_t kListViewId = 1001;
 
-// Window messages the main window handles.
-enum : uint32_t {
-  WM_CREATE = 0x0001, WM_SIZE = 0x0005, WM_PAINT = 0x000F, WM_CLOSE = 0x0010, WM_NOTIFY = 0x004E,
-  WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_COMMAND = 0x0111, WM_TIMER = 0x0113,
-  WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
-  WM_HIBERNATE = 0x03FF,
-};
-
-inline constexpr int32_t LVN_ITEMACTIVATE = -114;
+// The window messages the main window handles.
+using platform::ui::WM_CHAR;
+using platform::ui::WM_CLOSE;
+using platform::ui::WM_COMMAND;
+using platform::ui::WM_CREATE;
+using platform::ui::WM_HIBERNATE;
+using platform::ui::WM_KEYDOWN;
+using platform::ui::WM_KEYUP;
+using platform::ui::WM_LBUTTONDBLCLK;
+using platform::ui::WM_LBUTTONDOWN;
+using platform::ui::WM_LBUTTONUP;
+using platform::ui::WM_MOUSEMOVE;
+using platform::ui::WM_NOTIFY;
+using platform::ui::WM_PAINT;
+using platform::ui::WM_SIZE;
+using platform::ui::WM_TIMER;
+using platform::ui::LVN_ITEMACTIVATE;
 
 }  // namespace host

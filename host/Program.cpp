@@ -106,13 +106,14 @@ void handOffToV2(const Settings& settings, WindowSystem& ws) {
   spawn(v2, commandLineFor(settings, settings.appletPath));
 }
 
-}  // namespace
-
+// The one line of a run that cannot start.
 int cannotStart(const std::string& why) {
   std::fprintf(stderr, "vcshell: %s\n", why.c_str());
   std::fflush(stderr);
   return kExitCannotStart;
 }
+
+}  // namespace
 
 int runProgram(const Settings& settings) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
@@ -193,6 +194,7 @@ int runProgram(const Settings& settings) {
   vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
   builtins::BuiltinTable table;
   builtins::addStandardBuiltins(table);
+  app.setHostHandlers(&table.hostHandlers());
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();

@@ -19,11 +19,11 @@
 #include "platform/shell/MenuText.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
-#include "platform/ui/Cursor.h"
+#include "platform/ui/EditConstants.h"
+#include "platform/ui/MenuConstants.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
-#include "platform/ui/controls/InputDialog.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/ListViewConstants.h"
 #include "platform/ui/controls/Menu.h"
@@ -135,22 +135,12 @@ LRESULT UiWindowSystem::defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return ui::DefWindowProcW(w, msg, wp, lp);
 }
 bool UiWindowSystem::postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return ui::PostMessageW(w, msg, wp, lp); }
-LRESULT UiWindowSystem::sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return ui::SendMessageW(w, msg, wp, lp); }
 void UiWindowSystem::postQuitMessage(int code) { ui::PostQuitMessage(code); }
 bool UiWindowSystem::isWindow(HWND w) { return w && ui::IsWindow(w); }
 bool UiWindowSystem::isWindowVisible(HWND w) { return w && ui::IsWindowVisible(w) == 1; }
 void UiWindowSystem::showWindow(HWND w, int cmd) { ui::ShowWindow(w, cmd); }
 bool UiWindowSystem::destroyWindow(HWND w) { return ui::DestroyWindow(w); }
 int32_t UiWindowSystem::windowId(HWND w) { return w ? ui::GetWindowLongW(w, ui::GWL_ID) : 0; }
-
-HWND UiWindowSystem::windowFromId(int32_t id) {
-  if (id == kMainWindowId && main_ && ui::IsWindow(main_)) return main_;
-  if (HWND child = main_ ? ui::GetDlgItem(main_, id) : 0) return child;
-  HWND last = 0;
-  for (HWND w : ui::topLevelWindows())
-    if (ui::GetWindowLongW(w, ui::GWL_ID) == id) last = w;
-  return last;
-}
 
 void UiWindowSystem::setWindowText(HWND w, std::u16string_view text) {
   std::u16string t(text);
@@ -172,11 +162,7 @@ RECT UiWindowSystem::windowRect(HWND w) {
 
 void UiWindowSystem::moveWindow(HWND w, int x, int y, int width, int height) { ui::MoveWindow(w, x, y, width, height, 1); }
 HWND UiWindowSystem::getFocus() { return ui::GetFocus(); }
-HWND UiWindowSystem::setFocus(HWND w) { return ui::SetFocus(w); }
-void UiWindowSystem::setWaitCursor(bool on) { ui::SetCursor(on ? ui::LoadCursorW(0, ui::IDC_WAIT) : 0); }
 
-UINT UiWindowSystem::setTimer(HWND w, UINT id, UINT ms) { return UINT(ui::SetTimer(w, id, ms)); }
-bool UiWindowSystem::killTimer(HWND w, UINT id) { return ui::KillTimer(w, id); }
 
 void UiWindowSystem::paint(HWND w) {
   ui::PAINTSTRUCT ps;
@@ -202,12 +188,7 @@ int UiWindowSystem::messageBox(HWND owner, std::u16string_view text, std::u16str
   return controls::MessageBoxW(owner, t.c_str(), cap.c_str(), style);
 }
 
-std::u16string UiWindowSystem::inputDialog(HWND owner, std::u16string_view prompt, const RECT& place) {
-  return controls::InputDialog(owner, prompt, place);
-}
-
 UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) {
-  constexpr UINT TPM_NONOTIFY = 0x0080;
   HMENU menu = controls::CreatePopupMenu();
   for (size_t i = 0; i < items.size(); ++i) {
     const PopupItem& item = items[i];
@@ -215,7 +196,7 @@ UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items,
     if (!controls::InsertMenuW(menu, UINT(i), flags, item.command, item.text.empty() ? nullptr : item.text.c_str()))
       break;
   }
-  int chosen = controls::TrackPopupMenuEx(menu, ui::TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner, nullptr);
+  int chosen = controls::TrackPopupMenuEx(menu, ui::TPM_RETURNCMD | ui::TPM_NONOTIFY, x, y, owner, nullptr);
   controls::DestroyMenu(menu);
   return chosen > 0 ? UINT(chosen) : 0;
 }
@@ -223,8 +204,8 @@ UINT UiWindowSystem::trackPopup(HWND owner, const std::vector<PopupItem>& items,
 // --- console ------------------------------------------------------------------------
 
 HWND UiWindowSystem::createConsole(HWND parent, const RECT& r, int32_t id) {
-  constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL | ui::ES_MULTILINE |
-                                     ui::ES_AUTOVSCROLL | ui::ES_AUTOHSCROLL | ui::ES_NOHIDESEL | ui::ES_READONLY;
+  constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL | ui::ES_READONLY |
+                                     ui::ES_NOHIDESEL | ui::ES_AUTOHSCROLL | ui::ES_AUTOVSCROLL | ui::ES_MULTILINE;
   HWND edit = ui::CreateWindowExW(0, u"EDIT", u"", kStyle, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                                   platform::HMENU(id), kInstance, 0);
   if (edit) ui::SetWindowLongW(edit, ui::GWL_ID, id);
@@ -232,11 +213,10 @@ HWND UiWindowSystem::createConsole(HWND parent, const RECT& r, int32_t id) {
 }
 
 void UiWindowSystem::editAppend(HWND edit, std::u16string_view text) {
-  constexpr UINT EM_SETSEL = 0x00B1, EM_REPLACESEL = 0x00C2;
-  ui::SendMessageW(edit, EM_SETSEL, WPARAM(-1), -1);
+  ui::SendMessageW(edit, ui::EM_SETSEL, WPARAM(-1), -1);
   std::u16string copy(text);
   ui::PointerParam param{std::u16string_view(copy)};
-  ui::SendMessageW(edit, EM_REPLACESEL, 0, param.value());
+  ui::SendMessageW(edit, ui::EM_REPLACESEL, 0, param.value());
 }
 
 void UiWindowSystem::editClear(HWND edit) { ui::SendMessageW(edit, ui::WM_SETTEXT, 0, 0); }

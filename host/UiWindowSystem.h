@@ -53,7 +53,6 @@ class UiWindowSystem : public WindowSystem {
   // WindowSystem
   LRESULT defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
   bool postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
-  LRESULT sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
   void postQuitMessage(int code) override;
   int32_t notifyCode(LPARAM lp) override;
   bool isWindow(HWND w) override;
@@ -61,19 +60,13 @@ class UiWindowSystem : public WindowSystem {
   void showWindow(HWND w, int cmd) override;
   bool destroyWindow(HWND w) override;
   int32_t windowId(HWND w) override;
-  HWND windowFromId(int32_t id) override;
   void setWindowText(HWND w, std::u16string_view text) override;
   RECT clientRect(HWND w) override;
   void moveWindow(HWND w, int x, int y, int width, int height) override;
   HWND getFocus() override;
-  HWND setFocus(HWND w) override;
-  void setWaitCursor(bool on) override;
-  UINT setTimer(HWND w, UINT id, UINT ms) override;
-  bool killTimer(HWND w, UINT id) override;
   void paint(HWND w) override;
   void clearScreen(HWND main) override;
   int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) override;
-  std::u16string inputDialog(HWND owner, std::u16string_view prompt, const RECT& placement) override;
   UINT trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) override;
   HWND createConsole(HWND parent, const RECT& placement, int32_t id) override;
   void editAppend(HWND edit, std::u16string_view text) override;

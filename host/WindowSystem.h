@@ -34,7 +34,6 @@ class WindowSystem {
   virtual LRESULT defWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) = 0;
   virtual bool postMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) = 0;
   // Synchronous: runs on the window's thread and returns its answer.
-  virtual LRESULT sendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) = 0;
   virtual void postQuitMessage(int code) = 0;
   // The notification code of a WM_NOTIFY's header at lParam.
   virtual int32_t notifyCode(LPARAM lp) = 0;
@@ -44,17 +43,10 @@ class WindowSystem {
   virtual void showWindow(HWND w, int cmd) = 0;
   virtual bool destroyWindow(HWND w) = 0;
   virtual int32_t windowId(HWND w) = 0;
-  // The window with this id: a child of the main window first, else the last
-  // top-level window with it; 0 for none.
-  virtual HWND windowFromId(int32_t id) = 0;
   virtual void setWindowText(HWND w, std::u16string_view text) = 0;
   virtual RECT clientRect(HWND w) = 0;
   virtual void moveWindow(HWND w, int x, int y, int width, int height) = 0;
   virtual HWND getFocus() = 0;
-  virtual HWND setFocus(HWND w) = 0;
-  virtual void setWaitCursor(bool on) = 0;
-  virtual UINT setTimer(HWND w, UINT id, UINT ms) = 0;
-  virtual bool killTimer(HWND w, UINT id) = 0;
 
   // Paint: validate the window's update region; `paint` runs in between with the
   // painted rectangle. The host fills and copies its backing bitmap there.
@@ -64,7 +56,6 @@ class WindowSystem {
 
   // Modal boxes owned by `owner` (0: no owner). Answers are button ids.
   virtual int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) = 0;
-  virtual std::u16string inputDialog(HWND owner, std::u16string_view prompt, const RECT& placement) = 0;
   // Pop-up menu tracked with TPM_RETURNCMD at a screen point; the chosen command, 0 for none.
   virtual UINT trackPopup(HWND owner, const std::vector<PopupItem>& items, int x, int y) = 0;
 

@@ -148,10 +148,19 @@ bool appendShared(Value& x, Value& holder, const Value& y, RuntimeMessages* mess
   }
   if (total > r->capacity) {
     uint64_t room = std::min<uint64_t>(std::max<uint64_t>(total, uint64_t(r->capacity) * 2), kMaxTextLength);
-    TextRecord* bigger;
-    try {
-      bigger = TextRecord::allocate(lx, uint32_t(room));
-    } catch (const std::bad_alloc&) {
+    TextRecord* bigger = nullptr;
+    // Twice the room if it can be had; near the memory budget, half of what is
+    // asked more each time down to the room the sum needs.
+    for (;;) {
+      try {
+        bigger = TextRecord::allocate(lx, uint32_t(room));
+        break;
+      } catch (const std::bad_alloc&) {
+      }
+      if (room == total) break;
+      room = total + (room - total) / 2;
+    }
+    if (!bigger) {
       show(messages, u"Out of Memory !!!");
       return false;
     }

@@ -1,18 +1,44 @@
 #include "builtins/interaction/ConsoleBuiltins.h"
 
+#include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "platform/ui/ControlConstants.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Metrics.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+#include "platform/ui/controls/InputDialog.h"
+#include "platform/ui/controls/MessageBox.h"
 
 namespace interaction {
 namespace {
 
 using builtins::Call;
-
-// Message box styles.
-constexpr uint32_t MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4;
-constexpr uint32_t MB_ICONHAND = 0x10, MB_ICONEXCLAMATION = 0x30, MB_ICONASTERISK = 0x40;
+namespace ui = platform::ui;
+using ui::IDCANCEL;
+using ui::IDOK;
+using ui::IDYES;
+using ui::MB_ICONASTERISK;
+using ui::MB_ICONEXCLAMATION;
+using ui::MB_ICONHAND;
+using ui::MB_OK;
+using ui::MB_OKCANCEL;
+using ui::MB_YESNO;
+using ui::MB_YESNOCANCEL;
 
 HostServices* host(Call& c) { return c.runtime().host; }
+
+// Shows the main window, then a message box owned by it; the button chosen.
+int showBox(HostServices& h, std::u16string_view text, std::u16string_view caption, uint32_t style) {
+  ui::ShowWindow(h.mainWindow(), ui::SW_SHOW);
+  std::u16string t(text), cap(caption);
+  return ui::controls::MessageBoxW(h.mainWindow(), t.c_str(), cap.c_str(), style);
+}
+
+// The menu command to the main window; returns once the host has handled it.
+void sendCommand(HostServices& h, uint16_t id) { ui::SendMessageW(h.mainWindow(), ui::WM_COMMAND, id, 0); }
 
 void conwrite(Call& c) {
   if (auto* h = host(c)) h->consoleAppend(c.argString(0));
@@ -30,19 +56,12 @@ void conclear(Call& c) {
 }
 
 void alertbox(Call& c) {
-  if (auto* h = host(c)) {
-    h->showMainWindow();
-    h->messageBox(c.argString(0), u"ALERT", MB_ICONEXCLAMATION | MB_OK);
-  }
+  if (auto* h = host(c)) showBox(*h, c.argString(0), u"ALERT", MB_ICONEXCLAMATION | MB_OK);
 }
 
 void confirmbox(Call& c) {
   auto* h = host(c);
-  int answer = 0;
-  if (h) {
-    h->showMainWindow();
-    answer = h->messageBox(c.argString(0), u"CONFIRM", MB_OKCANCEL);
-  }
+  int answer = h ? showBox(*h, c.argString(0), u"CONFIRM", MB_OKCANCEL) : 0;
   c.resultInt(answer == IDOK ? 1 : 0);
 }
 
@@ -57,17 +76,15 @@ void messagebox(Call& c) {
     case 2: style |= MB_YESNO; break;
     case 3: style |= MB_YESNOCANCEL; break;
   }
-  int answer = 0;
-  if (auto* h = host(c)) {
-    h->showMainWindow();
-    answer = h->messageBox(c.argString(0), c.argString(1), style);
-  }
+  auto* h = host(c);
+  int answer = h ? showBox(*h, c.argString(0), c.argString(1), style) : 0;
   c.resultInt(answer == IDCANCEL ? -1 : (answer == IDOK || answer == IDYES) ? 1 : 0);
 }
 
 void inputline(Call& c) {
   auto* h = host(c);
-  c.resultString(h ? h->inputLine(c.argString(0)) : std::u16string());
+  c.resultString(h ? ui::controls::InputDialog(h->mainWindow(), c.argString(0), inputDialogPlacement())
+                   : std::u16string());
 }
 
 void endApplet(Call& c) {
@@ -92,15 +109,15 @@ void setabouttext(Call& c) {
 }
 
 void conshow(Call& c) {
-  if (auto* h = host(c); h && !h->consoleVisible()) h->sendCommand(kCmdConsole);
+  if (auto* h = host(c); h && !h->consoleVisible()) sendCommand(*h, builtins::IDM_CONSOLE);
 }
 
 void conhide(Call& c) {
-  if (auto* h = host(c); h && h->consoleVisible()) h->sendCommand(kCmdConsole);
+  if (auto* h = host(c); h && h->consoleVisible()) sendCommand(*h, builtins::IDM_CONSOLE);
 }
 
 void showabout(Call& c) {
-  if (auto* h = host(c)) h->sendCommand(kCmdAbout);
+  if (auto* h = host(c)) sendCommand(*h, builtins::IDM_ABOUT);
 }
 
 void appexit(Call& c) { endApplet(c); }
@@ -110,6 +127,17 @@ void debugout(Call& c) {
 }
 
 }  // namespace
+
+platform::RECT inputDialogPlacement() {
+  int a = ui::GetSystemMetrics(ui::SM_CYSCREEN) - 52;
+  int b = int(0.75 * a);
+  platform::RECT r;
+  r.left = 0;
+  r.top = int((a - b) / 2) / 2;
+  r.right = ui::GetSystemMetrics(ui::SM_CXSCREEN);  // width
+  r.bottom = int(0.3 * b);                         // height
+  return r;
+}
 
 void addConsoleBuiltins(builtins::BuiltinTable& table) {
   using builtins::Slot;

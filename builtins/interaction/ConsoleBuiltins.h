@@ -3,9 +3,13 @@
 #pragma once
 
 #include "builtins/BuiltinTable.h"
+#include "platform/DeviceTypes.h"
 
 namespace interaction {
 
 void addConsoleBuiltins(builtins::BuiltinTable& table);
+
+// Where inputline's dialog goes on this screen: x, y, width and height.
+platform::RECT inputDialogPlacement();
 
 }  // namespace interaction

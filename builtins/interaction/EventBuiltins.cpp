@@ -1,20 +1,48 @@
 #include "builtins/interaction/EventBuiltins.h"
 
+#include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "platform/threads/Thread.h"
+#include "platform/ui/ControlConstants.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace interaction {
 namespace {
 
 using builtins::Call;
 
+namespace ui = platform::ui;
 // Window messages that become event codes.
-constexpr uint32_t WM_PAINT = 0x000F, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
-                   WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200,
-                   WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
-                   WM_HIBERNATE = 0x03FF;
+using ui::WM_CHAR;
+using ui::WM_COMMAND;
+using ui::WM_HIBERNATE;
+using ui::WM_KEYDOWN;
+using ui::WM_KEYUP;
+using ui::WM_LBUTTONDBLCLK;
+using ui::WM_LBUTTONDOWN;
+using ui::WM_LBUTTONUP;
+using ui::WM_MOUSEMOVE;
+using ui::WM_PAINT;
+using ui::WM_TIMER;
 
 uint16_t low(uint32_t v) { return uint16_t(v & 0xFFFF); }
+
+// GWL_ID of a window, 0 for none.
+int32_t windowId(platform::HWND w) { return w ? ui::GetWindowLongW(w, ui::GWL_ID) : 0; }
+
+// WM_HIBERNATE: the system is short of memory. The device's notice, then the quit
+// message on this (the applet) thread's own queue.
+void outOfMemory(HostServices& h) {
+  ui::controls::MessageBoxW(h.mainWindow(), u"Program memory is low. Close programs to free memory.",
+                            u"Out of Memory", ui::MB_OK);
+  ui::PostQuitMessage(0);
+}
 uint16_t high(uint32_t v) { return uint16_t(v >> 16); }
 
 void setPen(LastEvent& last, int32_t lParam) {
@@ -29,12 +57,12 @@ int32_t takeEvent(HostServices& h, int32_t wait, EventRecord& record) {
   if (wait == 1 && q.count() == 0) q.waitForMessage();
   if (!q.pop(record)) return 0;
   LastEvent& last = q.last();
-  last.control.store(low(uint32_t(h.windowId(record.window))));
+  last.control.store(low(uint32_t(windowId(record.window))));
   switch (record.message) {
     case 0: return 0;
     case WM_CHAR: last.key.store(low(record.wParam)); return 1;
     case WM_MOUSEMOVE: setPen(last, record.lParam); return 2;
-    case WM_HIBERNATE: h.outOfMemory(); return 3;
+    case WM_HIBERNATE: outOfMemory(h); return 3;
     case WM_LBUTTONDOWN: setPen(last, record.lParam); return 4;
     case WM_LBUTTONUP: setPen(last, record.lParam); return 5;
     case WM_LBUTTONDBLCLK: return 6;
@@ -63,7 +91,7 @@ void eventdetail(Call& c) {
   int32_t code = h ? takeEvent(*h, c.argInt(0), record) : 0;
   if (code != 0) {
     uint32_t address = uint32_t(c.argInt(1));
-    const int32_t fields[4] = {h->windowId(record.window), int32_t(record.message),
+    const int32_t fields[4] = {windowId(record.window), int32_t(record.message),
                                int32_t(record.wParam), record.lParam};
     for (uint32_t i = 0; i < 4; ++i) c.store(address + i, vm::Value::ofInt(fields[i]));
   }
@@ -129,20 +157,26 @@ void clearevents(Call& c) {
 
 void timerset(Call& c) {
   auto* h = c.runtime().host;
-  c.resultInt(h ? int32_t(h->setTimer(uint32_t(c.argInt(0)), uint32_t(c.argInt(1)))) : 0);
+  c.resultInt(h ? int32_t(ui::SetTimer(h->mainWindow(), uint32_t(c.argInt(0)), uint32_t(c.argInt(1)))) : 0);
 }
 
 void timerkill(Call& c) {
   auto* h = c.runtime().host;
-  c.resultInt(h ? h->killTimer(uint32_t(c.argInt(0))) : 0);
+  c.resultInt(h && ui::KillTimer(h->mainWindow(), uint32_t(c.argInt(0))) ? 1 : 0);
 }
 
 void sleepms(Call& c) {
-  if (auto* h = c.runtime().host) h->sleep(uint32_t(c.argInt(0)));
+  if (c.runtime().host) platform::threads::Sleep(uint32_t(c.argInt(0)));
 }
 
 void waitcursor(Call& c) {
-  if (auto* h = c.runtime().host) h->waitCursor(c.argInt(0) != 0);
+  if (auto* h = c.runtime().host) ui::SendMessageW(h->mainWindow(), builtins::HM_WAIT_CURSOR, c.argInt(0) != 0, 0);
+}
+
+// The cursor belongs to the host thread (HM_WAIT_CURSOR).
+platform::LRESULT setWaitCursor(platform::WPARAM on, platform::LPARAM) {
+  ui::SetCursor(on ? ui::LoadCursorW(0, ui::IDC_WAIT) : 0);
+  return 0;
 }
 
 }  // namespace
@@ -162,6 +196,7 @@ void addEventBuiltins(builtins::BuiltinTable& table) {
       {Slot::waitcursor, waitcursor},
   };
   for (const auto& b : kBuiltins) table.set(b.slot, b.fn);
+  table.hostHandlers().add(builtins::HM_WAIT_CURSOR, setWaitCursor);
 }
 
 }  // namespace interaction

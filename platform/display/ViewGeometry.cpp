@@ -55,4 +55,17 @@ POINT ViewGeometry::toScreenClamped(int wx, int wy) const {
           LONG(std::clamp(std::floor(sy), 0.0, double(screenHeight - 1)))};
 }
 
+ZoomChoice fitZoom(int wanted, int screenWidth, int screenHeight, int usableWidth, int usableHeight) {
+  // Room for the window manager's title bar, which the usable area does not leave.
+  constexpr int kTitleBar = 32;
+  ZoomChoice c;
+  c.zoom = std::max(wanted, 1);
+  while (c.zoom > 1 && (screenWidth * c.zoom > usableWidth || screenHeight * c.zoom + kTitleBar > usableHeight))
+    --c.zoom;
+  if (c.zoom < wanted)
+    c.note = "zoom " + std::to_string(wanted) + " does not fit the display's usable area of " +
+             std::to_string(usableWidth) + "x" + std::to_string(usableHeight) + ": zoom " + std::to_string(c.zoom);
+  return c;
+}
+
 }  // namespace platform::display

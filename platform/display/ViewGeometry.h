@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/DeviceTypes.h"
 
@@ -22,5 +23,14 @@ struct ViewGeometry {
   // The same, held to the nearest screen pixel (pen moves dragged outside).
   POINT toScreenClamped(int windowX, int windowY) const;
 };
+
+// The window zoom for a screen on a host display: the wanted zoom, or the largest
+// smaller one (at least 1) at which the window and a title bar fit the display's
+// usable area; with a note for the user when it had to be smaller.
+struct ZoomChoice {
+  int zoom = 1;
+  std::string note;  // empty when the wanted zoom fits
+};
+ZoomChoice fitZoom(int wanted, int screenWidth, int screenHeight, int usableWidth, int usableHeight);
 
 }  // namespace platform::display

@@ -1,9 +1,9 @@
 #include "platform/fs/DevicePath.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include "platform/fs/FileConstants.h"
+#include "platform/text/UnicodeCase.h"
 
 namespace platform::fs {
 
@@ -94,7 +94,7 @@ std::u16string foldName(std::u16string_view name) {
   while (i < length) {
     UChar32 c;
     U16_NEXT(name.data(), i, length, c);
-    UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    UChar32 f = UChar32(text::foldCase(char32_t(c)));
     if (U_IS_BMP(f)) {
       out.push_back(char16_t(f));
     } else {

@@ -8,7 +8,8 @@
 // case-sensitive, the device is not), the rule is: a name written with exactly the
 // case of the request wins; otherwise the first of them in UTF-16 code-unit order
 // ("A.txt" before "a.txt"). Find reports only that first one, so every reported
-// name opens the entry it describes. A path of MAX_PATH code units or more fails
+// name opens the entry it describes, and reports a folder's entries in the order
+// of their case-folded names, whatever order the host keeps them in. A path of MAX_PATH code units or more fails
 // with ERROR_FILENAME_EXCED_RANGE. A trailing separator names a directory: the
 // directory calls accept it, a file there fails with ERROR_PATH_NOT_FOUND and
 // find matches nothing (ERROR_FILE_NOT_FOUND).

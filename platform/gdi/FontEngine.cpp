@@ -3,12 +3,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace platform::gdi {
@@ -30,20 +32,35 @@ FT_Library library() {
   return lib;
 }
 
-std::shared_ptr<std::vector<unsigned char>> fileBytes(const std::string& path) {
-  static std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> files;
+// A font file mapped read-only: a face touches only the pages of the glyphs it
+// draws, and every face of one file shares them.
+struct FontFile {
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  FontFile() = default;
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() {
+    if (data) munmap(const_cast<unsigned char*>(data), size);
+  }
+};
+
+std::shared_ptr<const FontFile> fileBytes(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<const FontFile>> files;
   auto it = files.find(path);
   if (it != files.end()) return it->second;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  // One read of the whole file: the fonts are hundreds of KiB, read at every start.
-  std::streamoff size = in.tellg();
-  if (size <= 0) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>(size_t(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
-  files[path] = bytes;
-  return bytes;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* map = fstat(fd, &st) == 0 && st.st_size > 0 ? mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                                                     : MAP_FAILED;
+  close(fd);
+  if (map == MAP_FAILED) return nullptr;
+  auto file = std::make_shared<FontFile>();
+  file->data = static_cast<const unsigned char*>(map);
+  file->size = size_t(st.st_size);
+  files[path] = file;
+  return file;
 }
 
 enum class Family { Sans, Mono, Serif };
@@ -97,7 +114,7 @@ std::shared_ptr<RealFont> realizeFont(const LOGFONTW& font) {
   if (!bytes) bytes = fileBytes(std::string(kFontDir) + "DejaVuSans.ttf");
   if (!bytes) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(lib, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0) return nullptr;
+  if (FT_New_Memory_Face(lib, bytes->data, FT_Long(bytes->size), 0, &face) != 0) return nullptr;
 
   auto real = std::shared_ptr<RealFont>(new RealFont);
   real->face_ = face;

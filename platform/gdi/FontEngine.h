@@ -47,7 +47,7 @@ class RealFont {
   void render(Glyph& g, char32_t c);
 
   void* face_ = nullptr;  // FT_Face
-  std::shared_ptr<std::vector<unsigned char>> file_;
+  std::shared_ptr<const void> file_;  // keeps the face's font file mapped
   TEXTMETRICW metrics_;
   double angle_ = 0;
   bool underline_ = false, strikeOut_ = false;

@@ -49,7 +49,12 @@ bool watchForWake(ThreadQueue& q, UniqueLock& lock) {
   auto until = Clock::now() + kWatch;
   for (unsigned i = 1; q.arrivals.load(std::memory_order_acquire) == seen; ++i) {
     if (i % 64 == 0 && Clock::now() >= until) break;
-    cpuRelax();
+    // After a short spin, give the core away: on a busy machine the thread that
+    // would answer may be waiting for one.
+    if (i < 256)
+      cpuRelax();
+    else
+      std::this_thread::yield();
   }
   // The waker may still hold the lock for a moment; sleeping on it would undo the gain.
   for (unsigned i = 0; i < 4096 && !lock.try_lock(); ++i) cpuRelax();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "builtins/data/memory/HookTable.h"
 
 #include "Harness.h"
 
@@ -100,9 +99,6 @@ TEST(MemoryBuiltins, RunFactsAndHooks) {
   for (const auto& c : hooks) {
     EXPECT_EQ(h.callInt("sethook", {I(c.slot), I(100 + c.slot)}), c.result) << c.slot;
   }
-  EXPECT_EQ(h.runtime.state<builtins::data::HookTable>().slots[0], 101);
-  EXPECT_EQ(h.runtime.state<builtins::data::HookTable>().slots[1], 0);
-  EXPECT_EQ(h.runtime.state<builtins::data::HookTable>().slots[3], 104);
 
   h.result = I(77);
   h.call("onexit", {I(42)});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "builtins/interaction/ConsoleBuiltins.h"
 
 using namespace testing_host;
 
@@ -69,6 +70,15 @@ TEST(ConsoleBuiltins, InputLineReturnsTypedText) {
   EXPECT_EQ(r.type(), vm::vtString);
   EXPECT_EQ(r.text(), u"typed");
   EXPECT_EQ(h.host.lastPrompt, u"Name?");
+}
+
+TEST(ConsoleBuiltins, TheInputDialogSitsWhereTheScreenSizeSays) {
+  platform::ui::resetForTests();  // a 240 by 320 screen
+  platform::RECT in = interaction::inputDialogPlacement();
+  EXPECT_EQ(in.left, 0);
+  EXPECT_EQ(in.top, 16);  // trunc((268 - 201) / 2) / 2
+  EXPECT_EQ(in.right, 240);
+  EXPECT_EQ(in.bottom, 60);  // trunc(0.3 * 201)
 }
 
 TEST(ConsoleBuiltins, ClaimTitleSetsOwnTitleOrEndsWhenAnotherHasIt) {

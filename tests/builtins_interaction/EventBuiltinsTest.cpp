@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "FakeHost.h"
+#include "platform/ui/Cursor.h"
 
 using namespace testing_host;
 using interaction::EventRecord;
@@ -23,31 +25,32 @@ int32_t xy(int16_t x, int16_t y) { return int32_t(uint32_t(uint16_t(x)) | (uint3
 }  // namespace
 
 TEST(EventBuiltins, TranslatesMessagesIntoCodesAndDetails) {
+  // `window` is the window id: 1 the main window, others controls of it.
   struct Case {
     uint32_t window, message, wParam;
     int32_t lParam;
     int32_t code, penX, penY, item, control, notify, key;
   } cases[] = {
       // window      msg     wParam       lParam       code  x    y  item ctl notify key
-      {kMainWindow, 0x0102, 'a',         0,           1,    0,   0,  0,   1,  0,     'a'},
-      {kMainWindow, 0x0200, 0,           xy(10, 20),  2,    10,  20, 0,   1,  0,     0},
-      {kMainWindow, 0x0201, 0,           xy(-3, 7),   4,    -3,  7,  0,   1,  0,     0},
-      {0x205,       0x0202, 0,           xy(4, 5),    5,    4,   5,  0,   5,  0,     0},
-      {kMainWindow, 0x0203, 0,           xy(9, 9),    6,    0,   0,  0,   1,  0,     0},
-      {kMainWindow, 0x000F, 0,           0,           7,    0,   0,  0,   1,  0,     0},
-      {0x20A,       0x0111, 0x0000000A,  0,           8,    0,   0,  10,  10, 0,     0},
-      {0x20A,       0x0111, 0x0005002A,  0,           8,    0,   0,  42,  42, 5,     0},
-      {kMainWindow, 0x0100, 0x25,        0,           9,    0,   0,  0,   1,  0,     0x25},
-      {kMainWindow, 0x0101, 0x10025,     0,           10,   0,   0,  0,   1,  0,     0x25},
-      {kMainWindow, 0x0113, 0x70007,     0,           11,   0,   0,  7,   1,  0,     0},
-      {kMainWindow, 12,     3,           77,          12,   0,   0,  0,   1,  0,     0},
-      {kMainWindow, 4,      0,           0,           4,    0,   0,  0,   1,  0,     0},  // close record
-      {kMainWindow, 1000,   0,           0,           1000, 0,   0,  0,   1,  0,     0},
-      {kMainWindow, 0,      0,           0,           0,    0,   0,  0,   1,  0,     0},
+      {1,           0x0102, 'a',         0,           1,    0,   0,  0,   1,  0,     'a'},
+      {1,           0x0200, 0,           xy(10, 20),  2,    10,  20, 0,   1,  0,     0},
+      {1,           0x0201, 0,           xy(-3, 7),   4,    -3,  7,  0,   1,  0,     0},
+      {5,           0x0202, 0,           xy(4, 5),    5,    4,   5,  0,   5,  0,     0},
+      {1,           0x0203, 0,           xy(9, 9),    6,    0,   0,  0,   1,  0,     0},
+      {1,           0x000F, 0,           0,           7,    0,   0,  0,   1,  0,     0},
+      {10,          0x0111, 0x0000000A,  0,           8,    0,   0,  10,  10, 0,     0},
+      {10,          0x0111, 0x0005002A,  0,           8,    0,   0,  42,  42, 5,     0},
+      {1,           0x0100, 0x25,        0,           9,    0,   0,  0,   1,  0,     0x25},
+      {1,           0x0101, 0x10025,     0,           10,   0,   0,  0,   1,  0,     0x25},
+      {1,           0x0113, 0x70007,     0,           11,   0,   0,  7,   1,  0,     0},
+      {1,           12,     3,           77,          12,   0,   0,  0,   1,  0,     0},
+      {1,           4,      0,           0,           4,    0,   0,  0,   1,  0,     0},  // close record
+      {1,           1000,   0,           0,           1000, 0,   0,  0,   1,  0,     0},
+      {1,           0,      0,           0,           0,    0,   0,  0,   1,  0,     0},
   };
   for (const Case& c : cases) {
     Harness h;
-    h.host.queue.push(rec(c.window, c.message, c.wParam, c.lParam));
+    h.host.queue.push(rec(h.window(int(c.window)), c.message, c.wParam, c.lParam));
     SCOPED_TRACE(c.message);
     EXPECT_EQ(h.callInt("nextevent", {I(0)}), c.code);
     EXPECT_EQ(h.callInt("evpenx"), c.penX);
@@ -61,16 +64,22 @@ TEST(EventBuiltins, TranslatesMessagesIntoCodesAndDetails) {
 
 TEST(EventBuiltins, HibernateShowsOutOfMemoryNotice) {
   Harness h;
-  h.host.queue.push(rec(kMainWindow, 0x03FF));
+  h.host.queue.push(rec(h.host.window, 0x03FF));
   EXPECT_EQ(h.callInt("nextevent", {I(0)}), 3);
-  EXPECT_TRUE(h.host.outOfMemoryShown);
+  ASSERT_EQ(h.host.boxes.size(), 1u);
+  EXPECT_EQ(h.host.boxes[0].caption, u"Out of Memory");
+  EXPECT_EQ(h.host.boxes[0].text, u"Program memory is low. Close programs to free memory.");
+  // The device's notice posts the quit message to the applet thread's own queue.
+  platform::ui::MSG m;
+  ASSERT_TRUE(platform::ui::PeekMessageW(&m, 0, 0, 0, platform::ui::PM_REMOVE));
+  EXPECT_EQ(m.message, platform::ui::WM_QUIT);
 }
 
 TEST(EventBuiltins, ReadAndClearFieldsAndPenKept) {
   Harness h;
-  h.host.queue.push(rec(kMainWindow, 0x0102, 'k'));
-  h.host.queue.push(rec(kMainWindow, 0x0201, 0, xy(3, 4)));
-  h.host.queue.push(rec(kMainWindow, 4));  // close record leaves the pen alone
+  h.host.queue.push(rec(h.host.window, 0x0102, 'k'));
+  h.host.queue.push(rec(h.host.window, 0x0201, 0, xy(3, 4)));
+  h.host.queue.push(rec(h.host.window, 4));  // close record leaves the pen alone
   h.callInt("nextevent", {I(0)});
   EXPECT_EQ(h.call("lastkey").asChar(), 'k');
   EXPECT_EQ(h.call("lastkey").asChar(), 0);
@@ -103,14 +112,14 @@ TEST(EventBuiltins, PostEventAndClearEvents) {
 
 TEST(EventBuiltins, EventDetailStoresFourIntsAndSkipsBadCells) {
   Harness h;
-  h.host.queue.push(rec(0x209, 0x0201, 0x1234, xy(1, 2)));
+  h.host.queue.push(rec(h.window(9), 0x0201, 0x1234, xy(1, 2)));
   EXPECT_EQ(h.callInt("eventdetail", {I(0), I(2)}), 4);
   EXPECT_EQ(h.machine.cells[2].asInt(), 9);
   EXPECT_EQ(h.machine.cells[3].asInt(), 0x201);
   EXPECT_EQ(h.machine.cells[4].asInt(), 0x1234);
   EXPECT_EQ(h.machine.cells[5].asInt(), xy(1, 2));
 
-  h.host.queue.push(rec(kMainWindow, 0x0100, 0x41));
+  h.host.queue.push(rec(h.host.window, 0x0100, 0x41));
   EXPECT_EQ(h.callInt("eventdetail", {I(0), I(7)}), 9);  // cells 9 and 10 do not exist
   EXPECT_EQ(h.machine.cells[7].asInt(), 1);
   EXPECT_EQ(h.machine.cells[8].asInt(), 0x100);
@@ -122,16 +131,20 @@ TEST(EventBuiltins, EventDetailStoresFourIntsAndSkipsBadCells) {
 
 TEST(EventBuiltins, TimersCursorAndSleep) {
   Harness h;
-  EXPECT_EQ(h.callInt("timerset", {I(7), I(500)}), 7);
-  EXPECT_EQ(h.host.timers[7], 500u);
+  EXPECT_EQ(h.callInt("timerset", {I(7), I(500)}), 7);  // on the main window
   EXPECT_EQ(h.callInt("timerkill", {I(7)}), 1);
   EXPECT_EQ(h.callInt("timerkill", {I(7)}), 0);
+  // The wait cursor is the host thread's work: a host message to the main window,
+  // which runs the family's handler.
   h.call("waitcursor", {I(2)});
-  EXPECT_TRUE(h.host.cursor);
+  EXPECT_NE(platform::ui::GetCursor(), 0u);
   h.call("waitcursor", {I(0)});
-  EXPECT_FALSE(h.host.cursor);
+  EXPECT_EQ(platform::ui::GetCursor(), 0u);
+  EXPECT_EQ(h.host.hostMessages, (std::vector<std::pair<uint32_t, uint32_t>>{{builtins::HM_WAIT_CURSOR, 1},
+                                                                             {builtins::HM_WAIT_CURSOR, 0}}));
+  auto before = std::chrono::steady_clock::now();
   h.call("sleepms", {I(30)});
-  EXPECT_EQ(h.host.sleeps, std::vector<uint32_t>{30});
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
 }
 
 // The host thread delivers while the applet thread waits.
@@ -154,9 +167,9 @@ TEST(EventBuiltins, WaitPenGetsPositionDirectlyWhileDownAndMovesQueue) {
   h.host.queue.last().item.store(33);
   std::thread producer([&] {
     while (!h.host.queue.waitingForPen()) std::this_thread::yield();
-    h.host.queue.queue(rec(kMainWindow, 0x0201, 0, xy(1, 1)));
-    h.host.queue.queue(rec(kMainWindow, 0x0200, 0, xy(2, 2)));
-    h.host.queue.penUp(rec(kMainWindow, 0x0202, 0, xy(-8, 300)));
+    h.host.queue.queue(rec(h.host.window, 0x0201, 0, xy(1, 1)));
+    h.host.queue.queue(rec(h.host.window, 0x0200, 0, xy(2, 2)));
+    h.host.queue.penUp(rec(h.host.window, 0x0202, 0, xy(-8, 300)));
   });
   EXPECT_EQ(h.callInt("waitpen"), 33);
   producer.join();
@@ -170,7 +183,7 @@ TEST(EventBuiltins, NextEventWaitsForARecordFromAnotherThread) {
   Harness h;
   std::thread producer([&] {
     while (!h.host.queue.waitingForMessage()) std::this_thread::yield();
-    h.host.queue.queue(rec(kMainWindow, 0x0113, 3));
+    h.host.queue.queue(rec(h.host.window, 0x0113, 3));
   });
   EXPECT_EQ(h.callInt("nextevent", {I(1)}), 11);
   producer.join();

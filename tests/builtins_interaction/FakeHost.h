@@ -1,5 +1,7 @@
 // Test doubles for the console, dialog and event builtins: a host that records
-// what the builtins ask of it, and a machine with a few memory cells.
+// what the builtins ask of it, with a real main window that runs the families'
+// host-thread handlers and records menu commands; modal hooks that record and answer
+// message boxes and the input dialog; and a machine with a few memory cells.
 #pragma once
 
 #include <map>
@@ -11,17 +13,20 @@
 #include "builtins/Runtime.h"
 #include "builtins/StandardBuiltins.h"
 #include "builtins/interaction/HostServices.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/WindowSystem.h"
 
 namespace testing_host {
 
-constexpr uint32_t kMainWindow = 0x100;
+constexpr int kMainWindowId = 1;
+
 
 struct Box {
   std::u16string text, caption;
   uint32_t style;
 };
 
-class FakeHost : public interaction::HostServices {
+class FakeHost : public interaction::HostServices, public platform::ui::ModalHooks {
  public:
   std::u16string console;
   bool visible = false;
@@ -29,47 +34,73 @@ class FakeHost : public interaction::HostServices {
   std::vector<Box> boxes;
   std::vector<int> answers;  // answers to the next boxes; IDOK when none left
   std::u16string input, lastPrompt, title, about, otherTitle, debug;
-  bool closeAfter = false, cursor = false, outOfMemoryShown = false;
-  std::map<uint32_t, uint32_t> timers;
-  std::vector<uint32_t> sleeps;
+  bool closeAfter = false;
+  std::vector<std::pair<uint32_t, uint32_t>> hostMessages;  // message, wParam
+  const builtins::HostHandlers* handlers = nullptr;
+  platform::HWND window = 0;
+
+  FakeHost() {
+    platform::ui::resetForTests();
+    platform::ui::WNDCLASSW wc;
+    wc.lpfnWndProc = &FakeHost::proc;
+    wc.lpszClassName = u"FakeHostMain";
+    platform::ui::RegisterClassW(&wc);
+    window = platform::ui::CreateWindowExW(0, u"FakeHostMain", u"", 0, 0, 0, 240, 320, 0, 0, 0, 0);
+    platform::ui::SetWindowLongW(window, platform::ui::GWL_ID, kMainWindowId);
+    self() = this;
+    platform::ui::setModalHooks(this);
+  }
+  ~FakeHost() override {
+    platform::ui::setModalHooks(nullptr);
+    self() = nullptr;
+    platform::ui::resetForTests();
+  }
+  static FakeHost*& self() {
+    static FakeHost* host = nullptr;
+    return host;
+  }
+  static platform::LRESULT proc(platform::HWND w, platform::UINT msg, platform::WPARAM wp, platform::LPARAM lp) {
+    FakeHost* h = self();
+    if (h && msg == platform::ui::WM_COMMAND) {
+      h->commands.push_back(uint16_t(wp));
+      if (wp == builtins::IDM_CONSOLE) h->visible = !h->visible;
+      return 0;
+    }
+    if (h && h->handlers)
+      if (const builtins::HostHandler* handler = h->handlers->find(msg)) {
+        h->hostMessages.push_back({msg, uint32_t(wp)});
+        return (*handler)(wp, lp);
+      }
+    return platform::ui::DefWindowProcW(w, msg, wp, lp);
+  }
+
+  // The modal hooks: boxes are answered from `answers`, the input dialog with `input`.
+  platform::ui::ModalTicket opened(platform::ui::ModalRequest r) override {
+    platform::ui::ModalTicket t;
+    t.answer = platform::ui::ModalAnswer{};
+    if (r.kind == platform::ui::ModalKind::inputDialog) {
+      lastPrompt = r.caption;
+      t.answer->text = input;
+    } else {
+      boxes.push_back({r.text, r.caption, r.style});
+      t.answer->button = answers.empty() ? 1 : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+    }
+    return t;
+  }
+  void closed(int, const platform::ui::ModalAnswer&) override {}
   interaction::EventQueue queue;
 
   void consoleAppend(std::u16string_view t) override { console += t; }
   void consoleClear() override { console.clear(); }
   bool consoleVisible() override { return visible; }
-  void sendCommand(uint16_t id) override {
-    commands.push_back(id);
-    if (id == interaction::kCmdConsole) visible = !visible;
-  }
-  void showMainWindow() override {}
-  int messageBox(std::u16string_view t, std::u16string_view c, uint32_t style) override {
-    boxes.push_back({std::u16string(t), std::u16string(c), style});
-    if (answers.empty()) return interaction::IDOK;
-    int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-  std::u16string inputLine(std::u16string_view prompt) override {
-    lastPrompt = prompt;
-    return input;
-  }
   bool raiseOtherWindow(std::u16string_view t) override { return !otherTitle.empty() && t == otherTitle; }
   void setTitle(std::u16string_view t) override { title = t; }
   void setAboutText(std::u16string_view t) override { about = t; }
   void closeAfterRun() override { closeAfter = true; }
   void debugOut(std::u16string_view t) override { debug += t; }
   interaction::EventQueue& events() override { return queue; }
-  uint32_t mainWindow() override { return kMainWindow; }
-  // The main window has id 1; window 0x200 + n is the control with id n.
-  int32_t windowId(uint32_t w) override { return w == kMainWindow ? 1 : w >= 0x200 ? int32_t(w - 0x200) : 0; }
-  uint32_t setTimer(uint32_t id, uint32_t ms) override {
-    timers[id] = ms;
-    return id;
-  }
-  int32_t killTimer(uint32_t id) override { return timers.erase(id) ? 1 : 0; }
-  void waitCursor(bool on) override { cursor = on; }
-  void outOfMemory() override { outOfMemoryShown = true; }
-  void sleep(uint32_t ms) override { sleeps.push_back(ms); }
+  uint32_t mainWindow() override { return window; }
 };
 
 // Memory cells 1 to 8; everything else names nothing.
@@ -106,6 +137,15 @@ class Harness {
   Harness() {
     builtins::addStandardBuiltins(table);
     runtime.host = &host;
+    host.handlers = &table.hostHandlers();
+  }
+
+  // The main window for id 1, else a control of it with the id, made on first use.
+  platform::HWND window(int id) {
+    if (id == kMainWindowId) return host.window;
+    if (platform::HWND w = platform::ui::GetDlgItem(host.window, id)) return w;
+    return platform::ui::CreateWindowExW(0, u"FakeHostMain", u"", platform::ui::WS_CHILD, 0, 0, 10, 10, host.window,
+                                         platform::HMENU(id), 0, 0);
   }
 
   vm::Value& call(const char* name, std::vector<vm::Value> args = {}) {

@@ -48,10 +48,3 @@ TEST(AppletServices, EveryConsoleWriteSelectsTheEndAndReplacesEvenWithNoText) {
   EXPECT_EQ(s.ws.log, (std::vector<std::string>{"append ab", "append "}));
   EXPECT_EQ(s.echoed, u"ab");
 }
-
-TEST(AppletServices, OutOfMemoryShowsTheNoticeThenPostsTheQuitMessage) {
-  Services s;
-  s.services.outOfMemory();
-  EXPECT_EQ(s.ws.log, (std::vector<std::string>{
-                          "box \"Out of Memory\" Program memory is low. Close programs to free memory. 0", "quit 0"}));
-}

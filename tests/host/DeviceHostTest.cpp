@@ -7,7 +7,6 @@
 
 #include "host/BackingBitmap.h"
 #include "host/HostApp.h"
-#include "host/InputPanel.h"
 #include "host/UiWindowSystem.h"
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/gdi/Gdi.h"
@@ -57,17 +56,6 @@ TEST(Subclass, ControlInputIsQueuedAndStillReachesTheControl) {
   // The edit control's own procedure typed the character.
   EXPECT_EQ(ui::windowText(edit), u"x");
   ui::DestroyWindow(main);
-  ui::resetForTests();
-}
-
-TEST(InputPanel, ShowHideAndFlags) {
-  ui::resetForTests();
-  platform::shell::startShell();
-  ASSERT_TRUE(host::setInputPanel(true));
-  EXPECT_EQ(host::inputPanelFlags() & 1, 1);
-  ASSERT_TRUE(host::setInputPanel(false));
-  EXPECT_EQ(host::inputPanelFlags() & 1, 0);
-  platform::shell::stopShell();
   ui::resetForTests();
 }
 

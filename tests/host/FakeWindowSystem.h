@@ -57,10 +57,6 @@ class FakeWindowSystem : public WindowSystem {
     note("post " + std::to_string(msg) + " " + std::to_string(wp));
     return true;
   }
-  LRESULT sendMessage(HWND, UINT msg, WPARAM wp, LPARAM) override {
-    note("send " + std::to_string(msg) + " " + std::to_string(wp));
-    return 0;
-  }
   void postQuitMessage(int code) override { note("quit " + std::to_string(code)); }
   int32_t notifyCode(LPARAM) override { return nextNotify; }
   bool isWindow(HWND w) override { return windows.count(w) != 0; }
@@ -76,11 +72,6 @@ class FakeWindowSystem : public WindowSystem {
     return windows.erase(w) != 0;
   }
   int32_t windowId(HWND w) override { return ids.count(w) ? ids[w] : 0; }
-  HWND windowFromId(int32_t id) override {
-    for (HWND w : windows)
-      if (ids[w] == id) return w;
-    return 0;
-  }
   void setWindowText(HWND, std::u16string_view t) override { note("title " + u8(t)); }
   RECT clientRect(HWND) override { return RECT{0, 0, 240, 294}; }
   void moveWindow(HWND w, int x, int y, int width, int height) override {
@@ -88,14 +79,6 @@ class FakeWindowSystem : public WindowSystem {
          std::to_string(width) + "x" + std::to_string(height));
   }
   HWND getFocus() override { return focus; }
-  HWND setFocus(HWND w) override {
-    HWND old = focus;
-    focus = w;
-    return old;
-  }
-  void setWaitCursor(bool on) override { note(on ? "cursor wait" : "cursor none"); }
-  UINT setTimer(HWND, UINT id, UINT ms) override { return id; }
-  bool killTimer(HWND, UINT) override { return true; }
   void paint(HWND) override { note("paint"); }
   void clearScreen(HWND) override { note("clear"); }
   int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style) override {
@@ -105,7 +88,6 @@ class FakeWindowSystem : public WindowSystem {
     boxAnswers.erase(boxAnswers.begin());
     return a;
   }
-  std::u16string inputDialog(HWND, std::u16string_view prompt, const RECT&) override { return typed; }
   UINT trackPopup(HWND, const std::vector<PopupItem>& items, int x, int y) override {
     popups.push_back(items);
     note("popup at " + std::to_string(x) + "," + std::to_string(y));

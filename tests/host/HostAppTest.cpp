@@ -65,11 +65,6 @@ TEST(HostApp, ConsoleAndInputDialogPlacementFollowTheScreen) {
   EXPECT_EQ(c.top, 33);
   EXPECT_EQ(c.right - c.left, 240);
   EXPECT_EQ(c.bottom - c.top, 201);
-  RECT in = host::inputRectFor(240, 320);
-  EXPECT_EQ(in.left, 0);
-  EXPECT_EQ(in.top, 16);   // trunc((268 - 201) / 2) / 2
-  EXPECT_EQ(in.right, 240);
-  EXPECT_EQ(in.bottom, 60);  // trunc(0.3 * 201)
 }
 
 TEST(HostApp, AppletModeQueuesInputAndSwallowsLauncherMessages) {
@@ -154,26 +149,23 @@ TEST(HostApp, AppletCommands) {
   EXPECT_EQ(h.ws.log, (std::vector<std::string>{"console 0,33 240x201", "show 2 5"}));
 }
 
-TEST(HostApp, HostMessages) {
+// Host messages of the builtin families run their registered handlers; one that no
+// family handles (and 1134, which has no name) goes to the default procedure.
+TEST(HostApp, HostMessagesRunTheFamiliesHandlers) {
   AppletHost h;
-  h.ws.make(50);
-  h.ws.make(51);
-  h.ws.make(53);
-  HWND focus = h.ws.make(60);
+  builtins::HostHandlers handlers;
+  std::vector<std::string> ran;
+  handlers.add(builtins::HM_WAIT_CURSOR, [&](WPARAM wp, LPARAM lp) {
+    ran.push_back("cursor " + std::to_string(wp) + "," + std::to_string(lp));
+    return LRESULT(0);
+  });
+  h.app.setHostHandlers(&handlers);
   h.ws.log.clear();
-  EXPECT_EQ(h.send(host::HM_CREATE_CONTROL, 9, 0), -1);
-  EXPECT_EQ(h.send(host::HM_WAIT_CURSOR, 1), 0);
-  EXPECT_EQ(h.send(host::HM_WAIT_CURSOR, 0), 0);
-  EXPECT_EQ(h.send(host::HM_DESTROY_CONTROL, 999), 1);  // no such window
-  EXPECT_EQ(h.send(host::HM_DESTROY_CONTROL, 50), 1);
-  EXPECT_EQ(h.send(host::HM_DESTROY_CONTROLS, 51, 53), 0);
-  EXPECT_EQ(h.send(1134, 1, 2), 77);  // not handled: the default procedure
-  EXPECT_EQ(h.send(host::HM_SET_FOCUS, focus), 0);
-  EXPECT_EQ(h.send(host::HM_GET_FOCUS), LRESULT(focus));
-  EXPECT_EQ(h.send(host::HM_POPUP_AT, 0, 0), 0);
-  EXPECT_EQ(h.ws.log, (std::vector<std::string>{"box \"Error\" Failed to Create Control 0", "cursor wait",
-                                                "cursor none", "destroy 50", "destroy 51", "destroy 53",
-                                                "def 1134"}));
+  EXPECT_EQ(h.send(builtins::HM_WAIT_CURSOR, 1, 2), 0);
+  EXPECT_EQ(h.send(builtins::HM_CREATE_CONTROL, 9, 0), 77);
+  EXPECT_EQ(h.send(1134, 1, 2), 77);
+  EXPECT_EQ(ran, (std::vector<std::string>{"cursor 1,2"}));
+  EXPECT_EQ(h.ws.log, (std::vector<std::string>{"def 1124", "def 1134"}));
 }
 
 TEST(HostApp, MenuBarFollowsTheWantedFlag) {

@@ -1,5 +1,7 @@
-// vcshell as a child process: headless runs on fixture applets, driven by scripts,
-// checked on standard output, standard error and the exit code.
+// vcshell as a child process, where one fixture with its expectation lines does not
+// say it all (several runs or processes, files, windows, a table of start-ups):
+// headless runs on fixture applets, driven by scripts, checked on standard output,
+// standard error and the exit code. Single runs are fixtures (tests/fixtures).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +64,19 @@ class Vcshell : public testing::Test {
     return r;
   }
 
+  // As run, with the output read through a pipe to its end: once every process
+  // that writes to it, the runtimes that this one started too, has ended.
+  Outcome runWithStartedOnes(const std::string& applet, const std::string& script) {
+    std::string cmd = "{ timeout 60 " + command(applet, script) + " 2>'" + dir_ + "/err' </dev/null; echo $? >'" +
+                      dir_ + "/status'; } | cat >'" + dir_ + "/out'";
+    std::system(cmd.c_str());
+    Outcome r;
+    r.exitCode = std::stoi("0" + slurp(dir_ + "/status"));
+    r.out = slurp(dir_ + "/out");
+    r.err = slurp(dir_ + "/err");
+    return r;
+  }
+
   std::string dir_, root_;
 };
 
@@ -71,6 +86,7 @@ TEST_F(Vcshell, HelpAndVersion) {
   std::string cmd = std::string(VCSHELL_PATH) + " --help >'" + dir_ + "/out'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/out").find("--script=FILE"), std::string::npos);
+  EXPECT_NE(slurp(dir_ + "/out").find("Exit status:\n  0 "), std::string::npos);
   cmd = std::string(VCSHELL_PATH) + " --bogus 2>'" + dir_ + "/err'";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/err").find("unknown option --bogus"), std::string::npos);
@@ -122,7 +138,8 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
 
   const StatusCase cases[] = {
       {"ends normally", {console}, "", 0, ""},
-      {"the script closes it", {fixture("waitpen")}, "close\nclose\n", 0, ""},
+      // Once the applet waits: a close before its run has begun would be lost.
+      {"the script closes it", {fixture("waitpen")}, "idle\nclose\nclose\n", 0, ""},
       {"a runtime error ends it", {error}, "", 1,
        "msgbox \"VelmarC Runtime\": There is no builtin in slot 176\nmsgbox -> OK\n"
        "msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\nmsgbox -> OK\n"},
@@ -181,48 +198,13 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
   fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
 }
 
-TEST_F(Vcshell, ConsoleTextGoesToStandardOutputAndTheRunEnds) {
-  Outcome r = run(fixture("console"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "one two\nx\ny \u00fc\u20ac\n");
-  EXPECT_EQ(r.err, "");
-}
-
-TEST_F(Vcshell, ABuiltinReadsArgumentsPastTheCallsCountFromTheSharedArray) {
-  Outcome r = run(fixture("stale"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "abc\nabc\n");
-}
-
-TEST_F(Vcshell, ATapOnTheShownConsoleIsACommandEventWithItsNotification) {
-  // The console lies at 33 in the client area, below the 26-pixel task bar. The
-  // applet's own writes into it make no events; the tap gives it the focus.
-  Outcome r = run(fixture("contap"), "idle\ntap 100 150\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "shown\n8 256\n");
-}
-
-TEST_F(Vcshell, MessageBoxesAndInputAreAnsweredByTheScriptOrByDefault) {
-  // Answers go to the boxes in order; the last two boxes get their first button.
-  Outcome r = run(fixture("boxes"), "answer No\nanswer Cancel\nanswer Cancel\nanswer No\ninput Bob\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "0\n-1\n-1\n0\n1\nBob\n");
-  EXPECT_EQ(r.err,
-            "msgbox \"Question\": Save?\nmsgbox -> No\n"
-            "msgbox \"Three\": Really?\nmsgbox -> Cancel\n"
-            "msgbox \"Plain\": line one\\nline two\nmsgbox -> Cancel\n"
-            "msgbox \"YesNo\": Go on?\nmsgbox -> No\n"
-            "msgbox \"ALERT\": Careful\nmsgbox -> OK\n"
-            "msgbox \"CONFIRM\": Sure?\nmsgbox -> OK\n"
-            "input \"Name?\"\ninput -> Bob\n");
-}
-
-TEST_F(Vcshell, RuntimeErrorIsShownInTheRuntimeBox) {
-  Outcome r = run(fixture("error"));
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "before\n");
-  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": There is no builtin in slot 176\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 3 LibraryCall\n"), std::string::npos) << r.err;
+TEST_F(Vcshell, TheMemoryBudgetStopsAnAppletThatDoublesAText) {
+  setenv("VELMARC_MEMORY", "4", 1);
+  Outcome r = run(fixture("doubling"));
+  unsetenv("VELMARC_MEMORY");
+  EXPECT_EQ(r.out, "1048576\n");  // 2 MiB of UTF-16
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": Out of Memory !!!\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("msgbox \"VelmarC Runtime\": runtime error at 8 Add\n"), std::string::npos) << r.err;
 }
 
 TEST_F(Vcshell, PenEventsCarryClientPositions) {
@@ -232,12 +214,6 @@ TEST_F(Vcshell, PenEventsCarryClientPositions) {
   EXPECT_EQ(r.out, "4 10 14\n2 12 16\n2 13 17\n5 14 18\n");
   r = run(fixture("pen"), "idle\ntap 100 126\n");
   EXPECT_EQ(r.out, "4 100 100\n5 100 100\n");
-}
-
-TEST_F(Vcshell, FullScreenWindowCoversTheTaskBar) {
-  Outcome r = run(fixture("fullscreen"), "idle\ntap 100 10\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "4 100 10\n5 100 10\n");
 }
 
 TEST_F(Vcshell, WaitKeyTakesTheCharacterWhichIsNotQueued) {
@@ -286,12 +262,6 @@ TEST_F(Vcshell, AHiddenMenuBarTakesNoCommandsFromTheScript) {
   EXPECT_EQ(r.err, "script:2: no menu item File>About\n");
 }
 
-TEST_F(Vcshell, TimerTicksAsCode11WithItsId) {
-  Outcome r = run(fixture("timer"));
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "7\n7\n1\n");
-}
-
 TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
   // Ten pen records, then a character without a key of its own: it comes alone, so
   // no key-up can follow it into the queue once waitkey has returned.
@@ -312,14 +282,6 @@ TEST_F(Vcshell, TwoClosesQuitAnAppletBlockedInWaitPen) {
   Outcome r = run(fixture("waitpen"), "idle\nclose\nclose\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "");
-}
-
-TEST_F(Vcshell, AppExitClosesTheWindow) {
-  // Without appexit closing it, the window would stay open for the whole wait
-  // and the run would hit the 60 s limit.
-  Outcome r = run(fixture("appexit"), "wait 120000\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "a\n");
 }
 
 TEST_F(Vcshell, AppletPathIsTheDevicePath) {
@@ -376,16 +338,15 @@ TEST_F(Vcshell, LauncherListsEveryAppletAndStartsATappedOneInANewProcess) {
   fs::copy_file(fixture("named"), root_ + "/b.app");
   fs::copy_file(fixture("named"), root_ + "/notes.app.bak");
   std::ofstream(root_ + "/x.app/readme.txt") << "a folder, not an applet";
-  // Rows of the list begin below the task bar: a tap selects a row, a second tap on
-  // it starts its applet. Below the rows there is nothing to start.
-  Outcome r = run("", "tap 10 34\ntap 10 34\ntap 10 50\ntap 10 50\ntap 10 200\ntap 10 200\n");
+  // Rows of the list begin below the task bar: one tap on a row starts its applet.
+  // Below the rows there is nothing to start.
+  Outcome r = runWithStartedOnes("", "tap 10 34\ntap 10 50\ntap 10 200\n");
   EXPECT_EQ(r.exitCode, 0);
   // The started applets write their device paths to the same output (their line
-  // breaks, written separately, may interleave).
-  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"\\Games\\deep\\A.APP", "\\b.app"})) << slurp(dir_ + "/out");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::string out = slurp(dir_ + "/out");
-  EXPECT_EQ(out.size(), std::string("\\Games\\deep\\A.APP\n\\b.app\n").size()) << out;
+  // breaks, written separately, may interleave), and nothing else ran.
+  EXPECT_NE(r.out.find("\\Games\\deep\\A.APP"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\\b.app"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.size(), std::string("\\Games\\deep\\A.APP\n\\b.app\n").size()) << r.out;
 }
 
 TEST_F(Vcshell, LauncherErasesAnAppletAfterYes) {
@@ -424,8 +385,9 @@ TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
 }
 
 TEST_F(Vcshell, ClaimTitleRaisesTheRunningAppletWithThatTitleAndEnds) {
-  std::string first = command(fixture("title"), "") + " >'" + dir_ + "/out1' 2>'" + dir_ + "/err1' </dev/null & echo $! >'" +
-                      dir_ + "/pid'";
+  // The script keeps the first one running while it waits for a pen-up.
+  std::string first = command(fixture("title"), "wait 60000\n") + " >'" + dir_ + "/out1' 2>'" + dir_ +
+                      "/err1' </dev/null & echo $! >'" + dir_ + "/pid'";
   ASSERT_EQ(std::system(first.c_str()), 0);
   ASSERT_TRUE(waitForTexts(dir_ + "/out1", {"claimed\n"}));
   EXPECT_EQ(slurp(dir_ + "/err1"), "debugout: claiming\n");
@@ -459,6 +421,48 @@ TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   };
   EXPECT_EQ(be32(16), 240u);
   EXPECT_EQ(be32(20), 320u);
+}
+
+TEST_F(Vcshell, InAWindowANonAppletOpensTheLauncherAndARefusedFileAnEmptyWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
+#endif
+  std::ofstream(dir_ + "/cut.app", std::ios::binary) << slurp(fixture("console")).substr(0, 120);
+  struct Case {
+    std::string applet, script;
+    int status;
+    std::string err;
+  } cases[] = {
+      // The launcher's menu has Remove; an applet's window would have no such item.
+      {dir_ + "/missing.app", "menu File>Remove\nmenu File>Exit\n", 0, ""},
+      {dir_ + "/cut.app", "close\n", 2,
+       "vcshell: " + dir_ + "/cut.app: an applet file that cannot be loaded (damaged or cut short)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ + "/script") << c.script;
+    std::string cmd = "timeout 60 xvfb-run -a " + std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" + dir_ +
+                      "/script' '" + c.applet + "' >/dev/null 2>'" + dir_ + "/err' </dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.applet;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.applet;
+    EXPECT_EQ(slurp(dir_ + "/err"), c.err) << c.applet;
+  }
+}
+
+TEST_F(Vcshell, AZoomTooLargeForTheDisplayIsMadeToFitAndSaid) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
+#endif
+  std::ofstream(dir_ + "/script") << "close\n";
+  std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " + std::string(VCSHELL_PATH) + " --zoom=4 --root='" +
+                    root_ + "' --script='" + dir_ + "/script' '" + fixture("console") + "' >/dev/null 2>'" + dir_ +
+                    "/err' </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(slurp(dir_ + "/err"), "zoom 4 does not fit the display's usable area of 640x480: zoom 1\n");
 }
 
 TEST_F(Vcshell, SettimeIsSeenByLaterRunsOnTheSameDeviceRootOnly) {

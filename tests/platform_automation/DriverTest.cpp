@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -55,12 +56,20 @@ class FakeDevice : public Device {
   HWND findWindow(std::u16string_view, std::u16string_view) override { return 0; }
   COLORREF pixel(int, int) override { return 0xFFFFFFFF; }
 
+  // Until the log holds `n` entries.
+  void waitForLog(size_t n) {
+    std::unique_lock lock(mutex_);
+    logged_.wait(lock, [&] { return log.size() >= n; });
+  }
+
  private:
   void add(std::string s) {
     std::lock_guard lock(mutex_);
     log.push_back(std::move(s));
+    logged_.notify_all();
   }
   std::mutex mutex_;
+  std::condition_variable logged_;
 };
 
 struct DriverTest : ::testing::Test {
@@ -149,11 +158,11 @@ TEST_F(DriverTest, IdleWaitsForTheAppletToWaitAgainAfterInput) {
 // test would run into the test time-out).
 TEST_F(DriverTest, StopEndsAWaitInProgress) {
   activity.appletStarted();
-  std::thread script([&] { driver.run(parseScript("wait 600000\ntap 1 1\n")); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::thread script([&] { driver.run(parseScript("tap 0 0\nwait 600000\ntap 1 1\n")); });
+  device.waitForLog(2);  // the tap is done: the wait comes next
   driver.stop();
   script.join();
-  EXPECT_TRUE(device.log.empty());
+  EXPECT_EQ(device.log, (std::vector<std::string>{"down 0 0", "up 0 0"}));
   EXPECT_FALSE(driver.closeWhenEnded());  // stopped: no close either
 }
 

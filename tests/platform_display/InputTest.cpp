@@ -10,6 +10,25 @@ namespace {
 
 using namespace platform::ui;
 
+TEST(ViewGeometryTest, ZoomShrinksToTheDisplaysUsableAreaAndSaysSo) {
+  struct Case {
+    int wanted, width, height, usableWidth, usableHeight;
+    int zoom;
+    const char* note;
+  } cases[] = {
+      {2, 240, 320, 1920, 1050, 2, ""},
+      {4, 240, 320, 1920, 1050, 3, "zoom 4 does not fit the display's usable area of 1920x1050: zoom 3"},
+      {2, 240, 320, 1024, 660, 1, "zoom 2 does not fit the display's usable area of 1024x660: zoom 1"},  // a title bar too
+      {8, 480, 640, 640, 480, 1, "zoom 8 does not fit the display's usable area of 640x480: zoom 1"},    // never below 1
+      {1, 240, 320, 100, 100, 1, ""},
+  };
+  for (const Case& c : cases) {
+    ZoomChoice z = fitZoom(c.wanted, c.width, c.height, c.usableWidth, c.usableHeight);
+    EXPECT_EQ(z.zoom, c.zoom) << c.note;
+    EXPECT_EQ(z.note, c.note);
+  }
+}
+
 TEST(ViewGeometryTest, MapsWindowPositionsToScreenPixels) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -115,13 +116,21 @@ class FileDialogTest : public UiTest {
     });
     const char16_t* caption = save ? u"Save As" : u"Open";
     HWND dialog = 0;
-    bool shown = waitFor([&] { return (dialog = FindWindowW(u"Dialog", caption)) && GetForegroundWindow() == dialog; });
+    // Input goes to the focus at the time it is given: act only once the dialog's
+    // loop runs (the hooks have heard of it), when its name box has the focus. As
+    // foreground window alone it may not have it yet.
+    const size_t before = fileRequests();
+    bool shown = waitFor([&] {
+      return (dialog = FindWindowW(u"Dialog", caption)) && GetForegroundWindow() == dialog && fileRequests() > before;
+    });
     if (shown) {
       EXPECT_FALSE(IsWindowEnabled(main));
       act(dialog);
     }
     EXPECT_TRUE(waitFor([&] { return ended.load(); })) << "the dialog did not end";
     if (!ended) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    // The dialog's end enables the main window, by a message this thread handles.
+    waitFor([&] { return ended.load(); });
     applet.join();
     pump();
     EXPECT_TRUE(IsWindowEnabled(main));
@@ -187,6 +196,18 @@ class FileDialogTest : public UiTest {
   static bool lists(HWND dialog, int id, const std::vector<std::u16string>& expected) {
     return waitFor([&] { return items(dialog, id) == expected; });
   }
+  size_t fileRequests() {
+    std::lock_guard<std::mutex> guard(hooks.mutex);
+    return size_t(std::count_if(hooks.requests.begin(), hooks.requests.end(), [](const Hooks::Seen& r) {
+      return r.kind == ui::ModalKind::fileOpen || r.kind == ui::ModalKind::fileSave;
+    }));
+  }
+  // `n` boxes have opened and the last one has gone, which hands the focus back to
+  // the dialog: keys given from now on reach it (while the box closes they would
+  // go to the box).
+  bool boxesDone(size_t n) {
+    return waitFor([&] { return boxCount() == n && !FindWindowW(u"MessageBox", nullptr); });
+  }
   size_t boxCount() {
     std::lock_guard<std::mutex> guard(hooks.mutex);
     return hooks.boxes.size();
@@ -247,13 +268,13 @@ TEST_F(FileDialogTest, OpenRefusesWhatIsNoFileAndStaysOpenUntilCancelled) {
     type(u"missing.txt");  // the name box has the focus from the start
     ASSERT_TRUE(shows(d, kNameId, u"missing.txt"));
     key(VK_RETURN);
-    ASSERT_TRUE(waitFor([&] { return boxCount() == 1; }));
+    ASSERT_TRUE(boxesDone(1));
     for (std::u16string name : {u"bad:name", u"Nowhere\\c.txt", u"\\My Documents\\Work\\..\\c.txt"}) {
       SetWindowTextW(GetDlgItem(d, kNameId), u"");
       typeInto(d, name);
       size_t before = boxCount();
       key(VK_RETURN);
-      ASSERT_TRUE(waitFor([&] { return boxCount() == before + 1; })) << std::string(name.begin(), name.end());
+      ASSERT_TRUE(boxesDone(before + 1)) << std::string(name.begin(), name.end());
     }
     EXPECT_TRUE(IsWindow(d));
     tapControl(d, IDCANCEL);
@@ -315,7 +336,7 @@ TEST_F(FileDialogTest, SaveAsAsksBeforeReplacingAndTakesNewNames) {
   std::u16string chosen = run(true, [&](HWND d) {
     type(u"a.txt");
     key(VK_RETURN);
-    ASSERT_TRUE(waitFor([&] { return boxCount() == 1; }));
+    ASSERT_TRUE(boxesDone(1));
     EXPECT_EQ(hooks.boxes[0], u"a.txt already exists. Do you want to replace it?");
     EXPECT_TRUE(IsWindow(d));  // No: still open
     key(VK_RETURN);

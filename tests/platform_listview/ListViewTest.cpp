@@ -77,10 +77,10 @@ TEST_F(ListViewTest, FillsAndAnswersItemQueriesLikeTheLauncherExpects) {
   EXPECT_TRUE(notes.empty());
 }
 
-TEST_F(ListViewTest, TapSelectsAndTapOnTheSelectedItemActivates) {
+TEST_F(ListViewTest, OneTapSelectsAndActivates) {
   fill(3);
   tap(1, 10000);
-  ASSERT_EQ(takeCodes(), (Codes{NM_SETFOCUS, LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}));
+  ASSERT_EQ(takeCodes(), (Codes{NM_SETFOCUS, LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK, LVN_ITEMACTIVATE}));
   EXPECT_EQ(GetFocus(), list);
   EXPECT_EQ(state(1), S | F);
 
@@ -88,7 +88,7 @@ TEST_F(ListViewTest, TapSelectsAndTapOnTheSelectedItemActivates) {
   EXPECT_EQ(takeCodes(), (Codes{NM_CLICK, LVN_ITEMACTIVATE}));
 
   tap(2, 30000);
-  ASSERT_EQ(notes.size(), 5u);
+  ASSERT_EQ(notes.size(), 6u);
   EXPECT_EQ(notes[1].item, 1);  // the old item loses selection and focus first
   EXPECT_EQ(notes[1].oldState, S | F);
   EXPECT_EQ(notes[1].newState, 0u);
@@ -96,12 +96,14 @@ TEST_F(ListViewTest, TapSelectsAndTapOnTheSelectedItemActivates) {
   EXPECT_EQ(notes[3].newState, S | F);
   EXPECT_EQ(notes[4].code, NM_CLICK);
   EXPECT_EQ(notes[4].item, 2);
+  EXPECT_EQ(notes[5].code, LVN_ITEMACTIVATE);
+  EXPECT_EQ(notes[5].item, 2);
   for (const Note& n : notes) EXPECT_TRUE(n.wellFormed) << n.code;
   EXPECT_EQ(state(1), 0u);
   EXPECT_EQ(state(2, S), S);  // what the launcher asks with mask 2
   notes.clear();
 
-  // A tap that starts on a selected item but ends elsewhere does not activate it.
+  // A tap that ends on another item than it started on does not activate.
   POINT on = screenPointOf(2), off = screenPointOf(0);
   input::penDown(on.x, on.y, 40000);
   input::penUp(off.x, off.y, 40020);
@@ -116,7 +118,7 @@ TEST_F(ListViewTest, DoubleTapActivatesOnceWhetherOrNotTheItemWasSelected) {
     const char* what;
     Codes expected;
   } cases[] = {
-      {"unselected", {LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK, NM_DBLCLK, LVN_ITEMACTIVATE}},
+      {"unselected", {LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK, LVN_ITEMACTIVATE, NM_DBLCLK}},
       {"selected", {NM_CLICK, LVN_ITEMACTIVATE, NM_DBLCLK}},
   };
   DWORD t = 100000;
@@ -182,6 +184,7 @@ TEST_F(ListViewTest, KeysMoveTheSelectionThroughTheColumnsAndEnterActivates) {
 TEST_F(ListViewTest, SeveralSelectedItemsCanBeActivatedTogether) {
   fill(4);
   tap(0, 10000);
+  notes.clear();  // that plain tap activated item 0
   input::keyDown(VK_CONTROL);
   tap(2, 20000);
   tap(2, 30000);  // a tap with Ctrl toggles and never activates

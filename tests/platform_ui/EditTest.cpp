@@ -223,6 +223,10 @@ TEST_F(EditTest, ConsoleAppendingAndClearing) {
   EXPECT_EQ(windowText(console), u"again a\nb\rc\r\nd");
   EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
   EXPECT_EQ(SendMessageW(console, EM_LINELENGTH, 0, 0), 11);
+  append(u"\ne");  // appended after a lone "\n": still the same line
+  append(u"f");
+  EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(console, EM_LINELENGTH, 14, 0), 4);
 }
 
 TEST_F(EditTest, TextBeyondTheDefaultLimitIsNotAdded) {

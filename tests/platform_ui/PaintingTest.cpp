@@ -1,11 +1,16 @@
 // What the built-in controls put on the screen, read back pixel by pixel.
 #include "UiTestSupport.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/threads/Thread.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/MessageBox.h"
 
 namespace uitest {
 namespace {
@@ -72,6 +77,31 @@ TEST_F(PaintingTest, HiddenConsoleLeavesTheMainWindowWhite) {
   ShowWindow(console, SW_SHOW);
   pump();
   EXPECT_GT(inked({1, 60, 200, 80}), 10);
+}
+
+TEST_F(PaintingTest, AMessageBoxShowsItsWholeCaption) {
+  // The About box: a short caption over no text and one button.
+  std::thread applet([] { controls::MessageBoxW(0, u"", u"VelmarCrt", MB_OK); });
+  HWND box = 0;
+  while (!(box = FindWindowW(u"MessageBox", u"VelmarCrt"))) pump(), threads::Sleep(1);
+  pump();
+  RECT r;
+  GetWindowRect(box, &r);
+  // The rightmost light pixel of the caption bar is the end of the caption's text.
+  HDC screen = gdi::GetDC(0);
+  int textEnd = -1;
+  for (int y = r.top + 1; y < r.top + 1 + GetSystemMetrics(SM_CYCAPTION); ++y)
+    for (int x = r.left + 1; x < r.right - 1; ++x)
+      if ((gdi::GetPixel(screen, x, y) & 0xFF) > 0x80) textEnd = std::max(textEnd, x);
+  SIZE caption{};
+  HGDIOBJ old = gdi::SelectObject(screen, gdi::GetStockObject(gdi::SYSTEM_FONT));
+  gdi::GetTextExtentPoint32W(screen, u"VelmarCrt", 9, &caption);
+  gdi::SelectObject(screen, old);
+  gdi::ReleaseDC(0, screen);
+  EXPECT_GE(textEnd, r.left + 1 + 4 + caption.cx - 3) << "caption " << caption.cx << " px in a box of " << r.right - r.left;
+  input::keyDown(VK_RETURN);
+  input::keyUp(VK_RETURN);
+  applet.join();
 }
 
 }  // namespace

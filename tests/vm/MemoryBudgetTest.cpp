@@ -39,12 +39,14 @@ TEST(MemoryBudget, CellsAndTextsShareTheBudget) {
 }
 
 // Texts that grow, by concatenation and in place, in a machine whose budget is
-// 1 MiB: the run ends with the machine's out-of-memory message, and every byte
-// is back once the machine is gone.
+// 1.25 MiB: the run ends with the machine's out-of-memory message, the text has
+// grown as far as the budget allows, and every byte is back once the machine is
+// gone.
 struct Growth {
   const char* name;
   const char* program;
   const char* error;
+  uint32_t reached;  // the text's length at the end is at least this
 };
 
 class GrowingText : public testing::TestWithParam<Growth> {};
@@ -52,12 +54,14 @@ class GrowingText : public testing::TestWithParam<Growth> {};
 TEST_P(GrowingText, StopsAtTheBudgetAndGivesEverythingBack) {
   const uint64_t before = memoryBudget.used();
   {
-    vm::ScopedMemoryLimit limit(before + (uint64_t(1) << 20));
+    const uint64_t budget = 5 << 18;  // 1.25 MiB
+    vm::ScopedMemoryLimit limit(before + budget);
     vmtest::Rig rig;
     // CInt 1; ...: the text lives in stack slot 0 (address 0x60000000).
     EXPECT_FALSE(rig.run(GetParam().program));
     EXPECT_EQ(rig.messages.shown, (std::vector<std::string>{"Out of Memory !!!", GetParam().error}));
-    EXPECT_LE(memoryBudget.used(), before + (uint64_t(1) << 20));
+    EXPECT_LE(memoryBudget.used(), before + budget);
+    EXPECT_GE(rig.machine.stackAt(0).textLength(), GetParam().reached);
   }
   EXPECT_EQ(memoryBudget.used(), before);
 }
@@ -68,11 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         // s = s + s: a new text each time, twice as long
         Growth{"Doubling", "CInt 1; ToString; CInt 0x60000000; CInt 0x60000000; Load; CInt 0x60000000; Load; Add; Save; "
                "Pop; Jmp 2",
-               "runtime error at 7 Add"},
-        // s = s + "1234567": the variable's own text grows in place
+               "runtime error at 7 Add", 1u << 17},
+        // s = s + "1234567": the variable's own text grows in place, into twice
+        // the room while that fits and into just enough after that
         Growth{"AppendingInPlace", "CInt 1; ToString; CInt 0x60000000; CInt 0x60000000; Load; CInt 1234567; ToString; Add; Save; "
                "Pop; Jmp 2",
-               "runtime error at 7 Add"}),
+               "runtime error at 7 Add", 320000}),
     [](const testing::TestParamInfo<Growth>& info) { return std::string(info.param.name); });
 
 }  // namespace

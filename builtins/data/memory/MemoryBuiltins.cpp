@@ -2,7 +2,6 @@
 
 #include "applet/ResourceName.h"
 #include "builtins/Runtime.h"
-#include "builtins/data/memory/HookTable.h"
 
 namespace builtins::data {
 
@@ -79,8 +78,7 @@ void sethookBuiltin(Call& call) {
     call.resultInt(0);
     return;
   }
-  call.runtime().state<HookTable>().slots[size_t(slot - 1)] = call.argInt(1);
-  call.resultInt(1);
+  call.resultInt(1);  // the device keeps the hook; nothing here calls it
 }
 
 void onexitBuiltin(Call& call) { call.machine().setExitFunction(call.argInt(0)); }

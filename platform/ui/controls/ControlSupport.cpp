@@ -145,7 +145,8 @@ void paintCaptionFrame(HWND hwnd, std::u16string_view caption, CaptionButton but
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     gdi::SetTextColor(dc, RGB(255, 255, 255));
     HGDIOBJ old = gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT));
-    RECT text{bar.left + 4, bar.top, bar.right - 34, bar.bottom};
+    // The caption button, when there is one, keeps the right end of the bar.
+    RECT text{bar.left + 4, bar.top, bar.right - (button != CaptionButton::none ? 34 : 4), bar.bottom};
     gdi::DrawTextW(dc, caption.data(), int(caption.size()), &text, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
     if (button != CaptionButton::none) {
       POINT origin{0, 0};

@@ -53,11 +53,16 @@ void EditModel::changed() {
 
 // The text before `at` is as it was: the lines of its text lines (up to the last
 // break before `at`) stay, and only the rest is broken into lines again. Appending
-// to a long text (the console) then costs what the new text costs. Every break ends
-// with '\n' (see lines()), so the last '\n' before `at` ends a text line.
+// to a long text (the console) then costs what the new text costs. Only "\r\n"
+// breaks (see lines()): the last one before `at` ends a text line.
 void EditModel::changedFrom(size_t at) {
-  size_t nl = at == 0 ? std::u16string::npos : text_.rfind(u'\n', at - 1);
-  size_t from = nl == std::u16string::npos ? 0 : nl + 1;
+  size_t from = 0;
+  for (size_t nl = at < 2 ? std::u16string::npos : text_.rfind(u'\n', at - 1); nl != std::u16string::npos && nl > 0;
+       nl = text_.rfind(u'\n', nl - 1))
+    if (text_[nl - 1] == u'\r') {
+      from = nl + 1;
+      break;
+    }
   if (!linesValid_ && linesFrom_ <= from) return;
   auto firstGone = std::lower_bound(lines_.begin(), lines_.end(), from,
                                     [](const Line& l, size_t start) { return l.start < start; });

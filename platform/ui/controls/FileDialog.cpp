@@ -275,7 +275,9 @@ class FileDialog {
     const NMHDR* hdr = notifyHeader(lParam);
     if (!hdr) return;
     int code = int(hdr->code);
-    if (hdr->idFrom == kFoldersId && (code == NM_CLICK || code == LVN_ITEMACTIVATE)) {
+    // One tap activates a list item: a folder opens, while a file is only named
+    // (OK, Enter or a double tap chooses it).
+    if (hdr->idFrom == kFoldersId && code == LVN_ITEMACTIVATE) {
       const auto* nm = paramPointer<const NMITEMACTIVATE>(uint32_t(lParam));
       if (nm && nm->iItem >= 0) PostMessageW(dlg_, WM_FILEDLG_OPENFOLDER, WPARAM(nm->iItem), 0);
     } else if (hdr->idFrom == kFilesId && code == LVN_ITEMCHANGED) {
@@ -283,7 +285,7 @@ class FileDialog {
       bool nowSelected = nm && (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED);
       if (nowSelected && nm->iItem >= 0 && size_t(nm->iItem) < fileNames_.size())
         SetDlgItemTextW(dlg_, kNameId, fileNames_[size_t(nm->iItem)].c_str());
-    } else if (hdr->idFrom == kFilesId && code == LVN_ITEMACTIVATE) {
+    } else if (hdr->idFrom == kFilesId && (code == NM_DBLCLK || code == NM_RETURN)) {
       PostMessageW(dlg_, WM_COMMAND, IDOK, 0);
     }
   }

@@ -24,8 +24,8 @@ constexpr COLORREF kInactiveHighlight = RGB(192, 192, 192);  // LVS_SHOWSELALWAY
 struct Press {
   bool active = false;
   int item = -1;
-  bool wasSelected = false;  // a tap on a selected item activates it
-  bool activated = false;    // this press activated already; a double tap adds no second one
+  bool plain = false;      // no Ctrl or Shift: a tap that selects an item also activates it
+  bool activated = false;  // this press activated already; a double tap adds no second one
 };
 
 struct ListView {
@@ -268,7 +268,7 @@ void tapScrollBar(HWND hwnd, ListView& v, const ListLayout& l, int x) {
 void onPress(HWND hwnd, ListView& v, bool doubleTap, WPARAM flags, POINT at) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!IsWindow(hwnd)) return;
-  bool previousActivated = v.press.activated;
+  const Press previous = v.press;
   v.press = Press{};
   ListLayout l = layoutOf(hwnd, v);
   if (l.scrollBarHeight && at.y >= l.height) {
@@ -276,9 +276,11 @@ void onPress(HWND hwnd, ListView& v, bool doubleTap, WPARAM flags, POINT at) {
     return;
   }
   int item = l.itemAt(at.x, at.y);
+  // The second tap of a double tap on the item that the first one activated.
+  bool previousActivated = previous.activated && previous.item == item;
   bool ctrl = keyHeld(flags, MK_CONTROL, VK_CONTROL), shift = keyHeld(flags, MK_SHIFT, VK_SHIFT);
   bool multi = !v.model.singleSelection() && item >= 0 && (ctrl || shift);
-  v.press = Press{true, item, !multi && v.model.state(item, LVIS_SELECTED) != 0, doubleTap};
+  v.press = Press{true, item, !multi, doubleTap};
   SetCapture(hwnd);
   std::vector<Change> plan;
   if (multi && shift) plan = v.model.planRange(item);
@@ -299,7 +301,9 @@ void onRelease(HWND hwnd, ListView& v, POINT at) {
   if (v.press.activated) return;  // the end of a double tap
   int item = layoutOf(hwnd, v).itemAt(at.x, at.y);
   notifyPen(hwnd, v, NM_CLICK, v.press.item, at);
-  if (!IsWindow(hwnd) || !v.press.wasSelected || item != v.press.item) return;
+  // The device's list view activates on one tap: released on the item it selected.
+  if (!IsWindow(hwnd) || !v.press.plain || item < 0 || item != v.press.item) return;
+  if (v.model.state(item, LVIS_SELECTED) == 0) return;  // the parent vetoed the selection
   v.press.activated = true;
   notifyPen(hwnd, v, LVN_ITEMACTIVATE, item, at);
 }
@@ -387,7 +391,7 @@ LRESULT insertItem(HWND hwnd, ListView& v, LPARAM lParam) {
 // A pen still down over a deleted item activates nothing when it comes up.
 void forgetPressedItem(ListView& v) {
   v.press.item = -1;
-  v.press.wasSelected = false;
+  v.press.plain = false;
 }
 
 LRESULT deleteItem(HWND hwnd, ListView& v, int index) {

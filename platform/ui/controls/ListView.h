@@ -1,7 +1,7 @@
 // The list view window class ("SysListView32") in list layout: text items in columns,
-// selection and focus by tap and keys, activation by a double tap, a tap on a
-// selected item or Enter, and the WM_NOTIFY notifications to its parent. The icon,
-// small-icon and report styles are laid out as a list too.
+// selection and focus by tap and keys, activation by one tap (released on the item
+// it selected; not with Ctrl or Shift) or Enter, and the WM_NOTIFY notifications to
+// its parent. The icon, small-icon and report styles are laid out as a list too.
 //
 // Notifications reach the parent as WM_NOTIFY with the control's id in wParam and a
 // parameter token in lParam (see MessageParams.h) of an NMLISTVIEW (item changes,

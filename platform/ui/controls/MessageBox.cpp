@@ -16,6 +16,7 @@ namespace platform::ui::controls {
 namespace {
 
 constexpr int kButtonWidth = 56, kButtonHeight = 22, kGap = 6, kMargin = 8, kIcon = 32;
+constexpr int kCaptionPadding = 4;  // the caption text's distance from the bar's ends
 
 struct Button {
   int id;
@@ -158,17 +159,22 @@ LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // Lays the box out: the text wrapped to at most the screen's width less margins, the
-// icon at its left, the buttons centred under it.
+// icon at its left, the buttons centred under it; wide enough for the whole caption
+// where the screen allows.
 void layout(Box& b, SIZE* client) {
   int screenW = GetSystemMetrics(SM_CXSCREEN);
   int iconSpace = iconGlyph(b.type) ? kIcon + kMargin : 0;
   int maxText = screenW - 2 * kMargin - iconSpace - 2 * 10;
   RECT text{0, 0, maxText, 0};
+  int captionWidth = 0;
   HDC dc = gdi::GetDC(0);
   if (dc) {
     HGDIOBJ old = gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT));
     gdi::DrawTextW(dc, b.text.c_str(), int(b.text.size()), &text,
                    gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    SIZE caption{};
+    if (gdi::GetTextExtentPoint32W(dc, b.caption.c_str(), int(b.caption.size()), &caption))
+      captionWidth = std::min<int>(caption.cx + 2 * kCaptionPadding, screenW - 2);
     gdi::SelectObject(dc, old);
     gdi::ReleaseDC(0, dc);
   } else {
@@ -177,7 +183,7 @@ void layout(Box& b, SIZE* client) {
     text = {0, 0, std::min<int>(maxText, int(b.text.size()) * 6), lines * 13};
   }
   int buttonsWidth = int(b.buttons.size()) * kButtonWidth + int(b.buttons.size() - 1) * kGap;
-  int width = std::max<int>(iconSpace + (text.right - text.left), buttonsWidth) + 2 * kMargin;
+  int width = std::max<int>(std::max<int>(iconSpace + (text.right - text.left), buttonsWidth) + 2 * kMargin, captionWidth);
   int top = kMargin + std::max<int>(text.bottom - text.top, iconSpace ? kIcon : 0) + kMargin;
   b.textRect = {kMargin + iconSpace, kMargin, kMargin + iconSpace + (text.right - text.left) + 1, kMargin + (text.bottom - text.top)};
   int x = (width - buttonsWidth) / 2;
