@@ -66,10 +66,7 @@ TEST_F(PaintingTest, EditShowsItsTextBorderAndSelection) {
 }
 
 TEST_F(PaintingTest, HiddenConsoleLeavesTheMainWindowWhite) {
-  // The host's console: a hidden, read-only, multi-line edit box with scroll bars.
-  DWORD style = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                ES_NOHIDESEL | ES_READONLY;
-  HWND console = CreateWindowExW(0, u"EDIT", u"", style, 0, 33, 240, 201, main, HMENU(2), 0, 0);
+  HWND console = CreateWindowExW(0, u"EDIT", u"", kConsoleStyle, 0, 33, 240, 201, main, HMENU(2), 0, 0);
   PointerParam p(u"Hello");
   SendMessageW(console, EM_REPLACESEL, 0, p.value());
   pump();
