@@ -490,6 +490,14 @@ TEST(HostApp, LauncherListsRunsAndErases) {
   EXPECT_EQ(placed.top, origin.y);
   EXPECT_EQ(placed.right - placed.left, client.right);
   EXPECT_EQ(placed.bottom - placed.top, client.bottom - ui::kBarHeight);
+  // The list follows the window's size.
+  const RECT frame = windowRect(h.main);
+  ui::MoveWindow(h.main, frame.left, frame.top, 200, 250, 1);
+  ui::GetClientRect(h.main, &client);
+  const RECT resized = windowRect(h.list());
+  EXPECT_EQ(resized.right - resized.left, client.right);
+  EXPECT_EQ(resized.bottom - resized.top, client.bottom - ui::kBarHeight);
+  ui::MoveWindow(h.main, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1);
 
   // Two selected, one activated: one process per selected applet.
   h.select(0);
@@ -531,13 +539,13 @@ TEST(HostApp, LauncherListsRunsAndErases) {
   // Filling stops at the first failed insertion; the list keeps every applet.
   h.log.hook = [](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
     const ui::LVITEMW* item = msg == ui::LVM_INSERTITEMW ? ui::paramPointer<const ui::LVITEMW>(uint32_t(lp)) : nullptr;
-    if (!item || item->iItem != 1) return false;
+    if (!item || item->iItem != 0) return false;
     *result = -1;
     return true;
   };
   h.send(host::WM_COMMAND, host::IDM_REFRESH, 0);
   h.log.hook = nullptr;
-  EXPECT_EQ(h.items(), std::vector<std::u16string>{u"b"});
+  EXPECT_TRUE(h.items().empty());
   EXPECT_EQ(h.app.applets().size(), 2u);
 
   const HWND list = h.list(), bar = h.app.menuBar();
