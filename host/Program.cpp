@@ -155,10 +155,10 @@ int runProgram(const Settings& settings) {
   displayOptions.zoom = settings.zoom;
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
+  session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
   // The host thread's waits, modal loops included, take the display's input and
   // show the screen from now on.
-  std::unique_ptr<platform::display::DisplayPump> pump;
-  if (display) pump = std::make_unique<platform::display::DisplayPump>(*display);
+  platform::display::DisplayPump pump(*display);
   platform::display::connectWindowSystem();
   platform::shell::startShell();
 
