@@ -25,6 +25,10 @@ class Display {
   virtual DisplayKind kind() const = 0;
   // Shows what changed on the screen since the last call; cheap when nothing did.
   virtual void present() = 0;
+  // Whether changes must be shown as they happen, once a frame (a window), or only
+  // when something asks for the picture (the headless framebuffer): the host's waits
+  // end at each frame only for the former.
+  virtual bool showsFrames() const { return true; }
   // Waits up to timeoutMs (0: no wait, -1: no limit) for host input or a wake, and
   // hands all input that has arrived to the sink.
   virtual void pumpInput(InputSink& sink, int timeoutMs) = 0;

@@ -9,6 +9,11 @@ DisplayPump::DisplayPump(Display& display) : display_(display) { ui::setMessageP
 DisplayPump::~DisplayPump() { ui::setMessagePump(nullptr); }
 
 void DisplayPump::pump(int timeoutMs) {
+  if (!display_.showsFrames()) {
+    display_.present();
+    display_.pumpInput(input_, timeoutMs);
+    return;
+  }
   auto now = std::chrono::steady_clock::now();
   if (now >= nextFrame_) {
     display_.present();

@@ -7,17 +7,18 @@
 namespace platform::display {
 
 void HeadlessDisplay::present() {
-  gdi::readScreen([&](const gdi::Bitmap& screen, const std::vector<RECT>& dirty) {
-    bool resized = screen.width() != width_ || screen.height() != height_;
-    if (resized) {
-      width_ = screen.width();
-      height_ = screen.height();
-      frame_.assign(size_t(width_) * height_, 0);
-      copyToXrgb(screen, {0, 0, width_, height_}, frame_.data(), width_);
-      return;
-    }
-    for (const RECT& r : dirty) copyToXrgb(screen, r, frame_.data() + size_t(r.top) * width_ + r.left, width_);
+  gdi::readScreen([&](const gdi::Bitmap& screen, const std::vector<RECT>&) {
+    width_ = screen.width();
+    height_ = screen.height();
   });
+}
+
+const std::vector<uint32_t>& HeadlessDisplay::frame() {
+  gdi::viewScreen([&](const gdi::Bitmap& screen) {
+    frame_.resize(size_t(screen.width()) * screen.height());
+    copyToXrgb(screen, {0, 0, screen.width(), screen.height()}, frame_.data(), screen.width());
+  });
+  return frame_;
 }
 
 void HeadlessDisplay::post(const InputEvent& event) {

@@ -1,5 +1,6 @@
-// The display without a window: the presented picture is a framebuffer in memory,
-// and input is whatever the automation script posts.
+// The display without a window: the picture is a framebuffer in memory, made from
+// the screen when it is read (a run never reads it, so it costs nothing there), and
+// input is whatever the automation script posts.
 #pragma once
 
 #include <condition_variable>
@@ -15,6 +16,7 @@ class HeadlessDisplay : public Display {
  public:
   DisplayKind kind() const override { return DisplayKind::Headless; }
   void present() override;
+  bool showsFrames() const override { return false; }
   void pumpInput(InputSink& sink, int timeoutMs) override;
   void wake() override;
 
@@ -22,10 +24,11 @@ class HeadlessDisplay : public Display {
   void post(const InputEvent& event);
   void post(const std::vector<InputEvent>& events);
 
-  // The presented picture, 0x00RRGGBB per pixel, row by row.
+  // The size of the screen at the last present.
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint32_t>& frame() const { return frame_; }
+  // The screen as it is now, 0x00RRGGBB per pixel, row by row.
+  const std::vector<uint32_t>& frame();
 
  private:
   int width_ = 0, height_ = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/display/DisplayPump.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/HostClipboard.h"
 #include "platform/gdi/Gdi.h"
@@ -109,6 +110,51 @@ TEST_F(HeadlessTest, ScreenshotIsAPngOfTheDeviceScreen) {
   stbi_image_free(rgb);
   std::remove(path.c_str());
   EXPECT_FALSE(d.screenshot("/nonexistent-dir/x.png"));
+}
+
+// Records how long the pump asks it to wait for input.
+class WaitRecorder : public Display {
+ public:
+  explicit WaitRecorder(bool frames) : frames_(frames) {}
+  DisplayKind kind() const override { return DisplayKind::Headless; }
+  void present() override { ++presents; }
+  bool showsFrames() const override { return frames_; }
+  void pumpInput(InputSink&, int timeoutMs) override { waits.push_back(timeoutMs); }
+  void wake() override {}
+  int presents = 0;
+  std::vector<int> waits;
+
+ private:
+  bool frames_;
+};
+
+// A window is shown once a frame, so the host's waits end by the next frame; the
+// headless framebuffer is read only when asked for, so an idle host thread sleeps
+// until something wakes it instead of waking sixty times a second during a run.
+TEST(DisplayPumpTest, OnlyADisplayThatShowsFramesEndsTheWaitsAtEachFrame) {
+  const int frameMs = int(DisplayPump::kFrame.count());
+  for (bool frames : {true, false}) {
+    SCOPED_TRACE(frames ? "window" : "headless");
+    WaitRecorder display(frames);
+    {
+      DisplayPump pump(display);
+      pump.pump(-1);
+      pump.pump(5000);
+      pump.pump(0);
+    }
+    ASSERT_EQ(display.waits.size(), 3u);
+    if (frames) {
+      for (int w : {display.waits[0], display.waits[1]}) {
+        EXPECT_GE(w, 1);
+        EXPECT_LE(w, frameMs);
+      }
+    } else {
+      EXPECT_EQ(display.waits, (std::vector<int>{-1, 5000, 0}));
+    }
+    EXPECT_EQ(display.waits[2], 0);
+    EXPECT_GE(display.presents, 1);
+  }
+  EXPECT_FALSE(HeadlessDisplay().showsFrames());
 }
 
 TEST(HostClipboardTest, KeepsTextWithDeviceLineBreaks) {
