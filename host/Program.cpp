@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,14 +74,19 @@ std::string ownProgram() {
   return ec ? std::string() : p.string();
 }
 
-void spawn(const std::string& program, const std::vector<std::string>& args) {
+// Runs the program to its end and gives its exit status (2 when it cannot start).
+int spawnAndWait(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  int status = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid)
+    return kExitCannotStart;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kExitRuntimeError;
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -90,27 +96,29 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Older applets go to vcshellv2 beside this program; the process then ends.
-void handOffToV2(const Settings& settings, WindowSystem& ws) {
-  std::string self = ownProgram();
-  std::string v2 = fs::path(self).parent_path().string() + "/" + kV2ProgramName;
-  std::error_code ec;
-  if (!fs::exists(v2, ec) || fs::is_directory(v2, ec)) {
-    ws.messageBox(0, kMissingV2Text, kMissingV2Caption, 0);
-    return;
-  }
-  if (sameIgnoringCase(v2, self)) {
-    ws.messageBox(0, kRenamedText, u"Error", 0);
-    return;
-  }
-  spawn(v2, commandLineFor(settings, settings.appletPath));
-}
-
 // The one line of a run that cannot start.
 int cannotStart(const std::string& why) {
   std::fprintf(stderr, "vcshell: %s\n", why.c_str());
   std::fflush(stderr);
   return kExitCannotStart;
+}
+
+// Older applets go to vcshellv2 beside this program, whose status this process
+// ends with.
+int handOffToV2(const Settings& settings, WindowSystem& ws) {
+  std::string self = ownProgram();
+  std::string v2 = fs::path(self).parent_path().string() + "/" + kV2ProgramName;
+  std::error_code ec;
+  if (!fs::exists(v2, ec) || fs::is_directory(v2, ec)) {
+    ws.messageBox(0, kMissingV2Text, kMissingV2Caption, 0);
+    return cannotStart(settings.appletPath + ": the older runtime " + kV2ProgramName + " was not found (looked for " +
+                       v2 + ")");
+  }
+  if (sameIgnoringCase(v2, self)) {
+    ws.messageBox(0, kRenamedText, u"Error", 0);
+    return cannotStart(settings.appletPath + ": this program is installed as the older runtime " + v2);
+  }
+  return spawnAndWait(v2, commandLineFor(settings, settings.appletPath));
 }
 
 }  // namespace
@@ -155,10 +163,7 @@ int runProgram(const Settings& settings) {
   applet::TempResources resources(*files);
   ws.onCleanup = [&resources] { resources.deleteAll(); };
 
-  if (choice.kind == AppletKind::v2) {
-    handOffToV2(settings, ws);
-    return kExitNormal;
-  }
+  if (choice.kind == AppletKind::v2) return handOffToV2(settings, ws);
   if (choice.launcherMode) {
     // One launcher per device: a running one (or an applet still titled as the
     // launcher) comes to the front instead. Looking and listing this one are one

@@ -309,10 +309,25 @@ TEST_F(Vcshell, OlderAppletsNeedTheV2Runtime) {
   f.write(reinterpret_cast<const char*>(header), sizeof header);
   f.close();
   Outcome r = run(dir_ + "/old.app");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.err.find("msgbox \"Cannot find VelmarCv2.exe runtime\": Go get the VelmarC runtime installer from "),
+  EXPECT_EQ(r.exitCode, 2);
+  const std::string box = "msgbox \"Cannot find VelmarCv2.exe runtime\": Go get the VelmarC runtime installer from ";
+  EXPECT_EQ(r.err.rfind(box, 0), 0u) << r.err;
+  const std::string v2 = fs::path(VCSHELL_PATH).parent_path().string() + "/vcshellv2";
+  EXPECT_NE(r.err.find("\nmsgbox -> OK\nvcshell: " + dir_ + "/old.app: the older runtime vcshellv2 was not found (looked for " +
+                       v2 + ")\n"),
             std::string::npos)
       << r.err;
+  // Beside a vcshellv2, the applet goes to it, and its status is the run's.
+  fs::create_directories(dir_ + "/bin");
+  fs::copy_file(VCSHELL_PATH, dir_ + "/bin/vcshell");
+  std::ofstream(dir_ + "/bin/vcshellv2") << "#!/bin/sh\necho \"v2 ran\" >&2\nexit 5\n";
+  fs::permissions(dir_ + "/bin/vcshellv2", fs::perms::owner_all);
+  std::string cmd = "timeout 60 '" + dir_ + "/bin/vcshell' --headless --root='" + root_ + "' '" + dir_ +
+                    "/old.app' 2>'" + dir_ + "/err' </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(slurp(dir_ + "/err"), "v2 ran\n");
 }
 
 namespace {
