@@ -166,7 +166,9 @@ bool Driver::closeWhenEnded(int ms) {
   for (int waited = 0; !activity_.waitEnded(kSliceMs); waited += kSliceMs) {
     if (stopped_ || (ms >= 0 && waited >= ms)) return false;
     if (waitsInVain()) {
-      waitedInVain_ = true;
+      // Closed before (by the script, as a user would) the applet stayed blocked:
+      // this close only completes that one.
+      if (!activity_.endWasRequested()) waitedInVain_ = true;
       close();
     }
   }

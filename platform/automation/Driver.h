@@ -37,7 +37,8 @@ class Driver {
   // A headless run's end: once the applet has ended (or none runs), close the main
   // window as a user would. An applet blocked in a wait that nothing but a script
   // could end is closed too, as a user would tap Exit (again, while it stays
-  // blocked); `waitedInVain` then tells. Waits at most `ms` (-1: without limit);
+  // blocked); `waitedInVain` then tells, unless the program had been asked to end
+  // before (the script closed it, and this close completes that). Waits at most `ms` (-1: without limit);
   // false on timeout.
   bool closeWhenEnded(int ms = -1);
   bool waitedInVain() const { return waitedInVain_; }

@@ -256,6 +256,20 @@ TEST_F(Vcshell, AnAppletWaitingInVainAfterTheScriptEndsWithStatus3) {
   }
 }
 
+TEST_F(Vcshell, OneCloseOfTheScriptEndsAnAppletBlockedInAWaitWithStatus0) {
+  // The applet does not see the close; the end of the run closes it once more, as a
+  // user would tap Exit again.
+  for (const char* fixtureName : {"waitkey", "waitpen"}) {
+    for (const char* script : {"idle\nclose\n", "idle\nmenu File>Exit\n"}) {
+      SCOPED_TRACE(std::string(fixtureName) + ": " + script);
+      Outcome r = run(fixture(fixtureName), script);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 TEST_F(Vcshell, AHiddenMenuBarTakesNoCommandsFromTheScript) {
   Outcome r = run(fixture("hiddenbar"), "idle\nmenu File>About\ntype x\n");
   EXPECT_EQ(r.exitCode, 0);
