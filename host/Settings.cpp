@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display/ViewGeometry.h"
+
 namespace host {
 namespace {
 
@@ -44,6 +46,12 @@ bool parseSerial(const std::string& s, Settings& out) {
   return true;
 }
 
+bool parseZoom(const std::string& s, int& out) {
+  return parsePositive(s, out) && out <= platform::display::kMaxZoom;
+}
+
+const std::string kZoomRange = "expected a zoom from 1 to " + std::to_string(platform::display::kMaxZoom);
+
 bool displayAvailable(const EnvLookup& env) {
   auto nonEmpty = [&](const char* name) {
     auto v = env(name);
@@ -71,8 +79,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
   if (auto v = env("VELMARC_HEADLESS"); v && *v == "1") s.headless = true;
   if (auto v = env("VELMARC_SCREEN"); v && !v->empty() && !parseScreen(*v, s))
     r.error = "VELMARC_SCREEN: expected WxH or WxHxBPP, got \"" + *v + "\"";
-  if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && (!parsePositive(*v, s.zoom) || s.zoom > 16))
-    r.error = "VELMARC_ZOOM: expected a zoom from 1 to 16, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && !parseZoom(*v, s.zoom))
+    r.error = "VELMARC_ZOOM: " + kZoomRange + ", got \"" + *v + "\"";
   if (auto v = env("VELMARC_MEMORY"); v && !v->empty() && !parsePositive(*v, s.memoryMiB))
     r.error = "VELMARC_MEMORY: expected a number of MiB, got \"" + *v + "\"";
   if (auto v = env("VELMARC_SERIAL"); v && !v->empty()) {
@@ -110,7 +118,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     } else if (auto v = value("--screen")) {
       if (!parseScreen(*v, s)) r.error = "--screen: expected WxH or WxHxBPP, got \"" + *v + "\"";
     } else if (auto v = value("--zoom")) {
-      if (!parsePositive(*v, s.zoom) || s.zoom > 16) r.error = "--zoom: expected a zoom from 1 to 16, got \"" + *v + "\"";
+      if (!parseZoom(*v, s.zoom)) r.error = "--zoom: " + kZoomRange + ", got \"" + *v + "\"";
     } else if (auto v = value("--memory")) {
       if (!parsePositive(*v, s.memoryMiB)) r.error = "--memory: expected a number of MiB, got \"" + *v + "\"";
     } else if (auto v = value("--script")) {
@@ -175,7 +183,7 @@ Options (environment variable in brackets):
   --headless           no window; also the default when no display is
                        available [VELMARC_HEADLESS=1]
   --screen=WxH[xBPP]   screen size and depth (default 240x320x16) [VELMARC_SCREEN]
-  --zoom=N             window zoom (default 2) [VELMARC_ZOOM]
+  --zoom=N             window zoom, 1 to 16 (default 2) [VELMARC_ZOOM]
   --memory=MiB         memory budget of the applet's texts and cells
                        (default 512) [VELMARC_MEMORY]
   --script=FILE        automation script, - for standard input

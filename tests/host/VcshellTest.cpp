@@ -485,13 +485,17 @@ TEST_F(Vcshell, AZoomTooLargeForTheDisplayIsMadeToFitAndSaid) {
   GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
 #endif
   std::ofstream(dir_ + "/script") << "close\n";
-  std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " + std::string(VCSHELL_PATH) + " --zoom=4 --root='" +
-                    root_ + "' --script='" + dir_ + "/script' '" + fixture("console") + "' >/dev/null 2>'" + dir_ +
-                    "/err' </dev/null";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(slurp(dir_ + "/err"), "zoom 4 does not fit the display's usable area of 640x480: zoom 1\n");
+  // Every zoom the options take reaches the window as asked.
+  for (int zoom : {4, 16}) {
+    std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " + std::string(VCSHELL_PATH) +
+                      " --zoom=" + std::to_string(zoom) + " --root='" + root_ + "' --script='" + dir_ + "/script' '" +
+                      fixture("console") + "' >/dev/null 2>'" + dir_ + "/err' </dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp(dir_ + "/err"), "vcshell: zoom " + std::to_string(zoom) +
+                                        " does not fit the display's usable area of 640x480: zoom 1\n");
+  }
 }
 
 TEST_F(Vcshell, SettimeIsSeenByLaterRunsOnTheSameDeviceRootOnly) {
