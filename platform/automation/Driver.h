@@ -20,7 +20,8 @@ class Driver {
   static constexpr int kIdleTimeoutMs = 10000;
 
   using LineWriter = std::function<void(const std::string& line)>;
-  // `errors` receives problems with the script (default: stderr).
+  // `errors` receives problems with the script, "script:LINE: what" (default: a line
+  // on stderr after the program's name). The script goes on after each.
   Driver(Device& device, ModalAnswers& answers, Activity& activity, LineWriter errors = {});
 
   // Runs the script to its end (or until stop), reporting its bad lines first; then

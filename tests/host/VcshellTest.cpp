@@ -273,7 +273,14 @@ TEST_F(Vcshell, OneCloseOfTheScriptEndsAnAppletBlockedInAWaitWithStatus0) {
 TEST_F(Vcshell, AHiddenMenuBarTakesNoCommandsFromTheScript) {
   Outcome r = run(fixture("hiddenbar"), "idle\nmenu File>About\ntype x\n");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "script:2: no menu item File>About\n");
+  EXPECT_EQ(r.err, "vcshell: script:2: no menu item File>About\n");
+}
+
+TEST_F(Vcshell, ScriptCommandsThatFailAreSaidAsTheProgramsOwnLinesAndTheRunGoesOn) {
+  Outcome r = run(fixture("console"), "screenshot " + dir_ + "/none/x.png\nmenu Nope>Item\nidle\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "one two\nx\ny \u00fc\u20ac\n");
+  EXPECT_EQ(r.err, "vcshell: script:1: cannot write " + dir_ + "/none/x.png\nvcshell: script:2: no menu item Nope>Item\n");
 }
 
 TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
