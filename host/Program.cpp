@@ -125,7 +125,7 @@ int handOffToV2(const Settings& settings, WindowSystem& ws) {
 
 int runProgram(const Settings& settings) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
-  for (const std::string& why : {rootProblem(settings.root), scriptProblem(settings.script)})
+  for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
   AppletLocation location = locateApplet(settings.root, settings.appletPath);
   StartupChoice choice = chooseStartup(location.hostPath);
@@ -153,7 +153,7 @@ int runProgram(const Settings& settings) {
     if (onScreen)
       ws.messageBox(0, platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error),
                     u"Error", 0);
-    return cannotStart("--root=" + error);
+    return cannotStart(settings.rootLabel + error);
   }
 
   if (!location.storageCardFolder.empty()) files->mountStorageCard(location.storageCardFolder);

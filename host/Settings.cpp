@@ -68,6 +68,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
 
   if (auto v = env("VELMARC_ROOT"); v && !v->empty()) {
     s.root = *v;
+    s.rootLabel = "VELMARC_ROOT=";
   } else {
     std::string data;
     if (auto x = env("XDG_DATA_HOME"); x && !x->empty()) data = *x;
@@ -98,16 +99,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
 
   size_t i = 0;
   for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
     if (a == "--") {
       ++i;
       break;
     }
+    if (a == "-h") a = "--help";
     if (a.rfind("--", 0) != 0) break;
+    // An option's value: after "=", or the next word.
     auto value = [&](const char* name) -> std::optional<std::string> {
       std::string prefix = std::string(name) + "=";
       if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
-      return std::nullopt;
+      if (a != name) return std::nullopt;
+      if (i + 1 < args.size()) return args[++i];
+      return std::string();
     };
     if (a == "--help") s.help = true;
     else if (a == "--version") s.version = true;
@@ -115,6 +120,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     else if (auto v = value("--root")) {
       if (v->empty()) r.error = "--root needs a folder";
       s.root = *v;
+      s.rootLabel = "--root=";
     } else if (auto v = value("--screen")) {
       if (!parseScreen(*v, s)) r.error = "--screen: expected WxH or WxHxBPP, got \"" + *v + "\"";
     } else if (auto v = value("--zoom")) {
@@ -177,7 +183,8 @@ Options come first; the words after them form the applet path, joined with
 single spaces, so an unquoted path with spaces works (after --, every word
 is part of the path).
 
-Options (environment variable in brackets):
+Options (environment variable in brackets; a value follows = or is the next
+word, --script FILE; -h is --help):
   --root=DIR           device root folder [VELMARC_ROOT]
                        (default $XDG_DATA_HOME/velmarc/device)
   --headless           no window; also the default when no display is

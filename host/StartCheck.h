@@ -11,7 +11,8 @@
 namespace host {
 
 // The device root: a folder (made when missing) that can be read and written.
-std::string rootProblem(const std::string& root);
+// `label` names it before its folder ("--root=", "VELMARC_ROOT=").
+std::string rootProblem(const std::string& root, const std::string& label);
 
 // The script file (not standard input): readable, every line a command.
 std::string scriptProblem(const std::string& script);

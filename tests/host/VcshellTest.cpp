@@ -166,6 +166,9 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
        "vcshell: option --zoom=3 after the applet path " + console +
            ": options go first (or put -- before a path with such words)\n"},
       {"unknown option", {"--bogus", console}, "", 2, "vcshell: unknown option --bogus (see --help)\n"},
+      {"a value as the next word", {"--root", "DIR/file", console}, "", 2, "vcshell: --root=DIR/file: not a folder\n"},
+      {"a script as the next word", {"--script", "DIR/nothing", console}, "", 2,
+       "vcshell: --script=DIR/nothing: cannot read: " + noEntry + "\n"},
       {"script line that is no command", {console}, "idle\njump 1 2\nfly\n", 2,
        "vcshell: script:2: unknown command 'jump'\n"},
       {"the same from standard input", {"--script=-", console}, "idle\njump 1 2\n", 2,
@@ -196,6 +199,14 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
     EXPECT_EQ(slurp(dir_ + "/err"), replaced(c.err, "DIR", dir_)) << c.what;
   }
   fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
+
+  // A root from the environment is named by its variable.
+  std::string cmd = "VELMARC_ROOT=" + shellQuoted(dir_ + "/file") + " timeout 60 " + std::string(VCSHELL_PATH) +
+                    " --headless " + shellQuoted(console) + " >/dev/null 2>" + shellQuoted(dir_ + "/err") + " </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(slurp(dir_ + "/err"), "vcshell: VELMARC_ROOT=" + dir_ + "/file: not a folder\n");
 }
 
 TEST_F(Vcshell, TheMemoryBudgetStopsAnAppletThatDoublesAText) {
