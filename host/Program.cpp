@@ -169,7 +169,11 @@ int runProgram(const Settings& settings) {
     // launcher) comes to the front instead. Looking and listing this one are one
     // step, so of launchers started at once one stays.
     long other = registry.publishUnlessFound(kMainClass, kInitialTitle);
-    if (other && registry.raise(other)) return kExitNormal;
+    if (other && registry.raise(other)) {
+      // Nobody sees that come about without a window; a script given here cannot run.
+      if (!onScreen || !settings.script.empty()) cannotStart(kOtherLauncherRuns);
+      return settings.script.empty() ? kExitNormal : kExitCannotStart;
+    }
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }
 

@@ -10,6 +10,10 @@
 
 namespace host {
 
+// A launcher started while another of the same device runs asks that one to come
+// forward and ends; headless (or with a script, which cannot run) it says so.
+inline constexpr char kOtherLauncherRuns[] = "a launcher already runs on this device; it was asked to come forward";
+
 // The device root: a folder (made when missing) that can be read and written.
 // `label` names it before its folder ("--root=", "VELMARC_ROOT=").
 std::string rootProblem(const std::string& root, const std::string& label);

@@ -423,10 +423,17 @@ TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
     if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(listed);
+  // Headless, the second one says what it did; with a script, which it cannot run,
+  // it ends with status 2.
+  const std::string said = "vcshell: a launcher already runs on this device; it was asked to come forward\n";
   Outcome second = run("");
   EXPECT_EQ(second.exitCode, 0);
-  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.err, said);
   EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\n"}));
+  second = run("", "menu File>Exit\n");
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_EQ(second.err, said);
+  EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\nforeground\n"}));
   pid_t pid = std::stoi(slurp(dir_ + "/pid"));
   kill(pid, SIGTERM);
 }
