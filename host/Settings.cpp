@@ -178,7 +178,8 @@ std::string helpText() {
 
 Runs a VelmarC applet (.app file, format 3000) on an emulated handheld device.
 Without an applet, shows the launcher: a list of every applet on the device.
-Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell.
+Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell,
+whose exit status vcshell ends with.
 Options come first; the words after them form the applet path, joined with
 single spaces, so an unquoted path with spaces works (after --, every word
 is part of the path).
@@ -216,15 +217,25 @@ screen pixels):
   menu PATH                                  pick a menu item, e.g. File>Console
   wait MS | idle                             let time pass / wait for the applet
   screenshot FILE | close
+Input that must reach a waitkey or waitpen follows an idle (the applet is
+then blocked in its wait). Each wait takes one character or pen-up: 'type ab'
+feeds one waitkey and queues the rest. Pen positions in the applet's events
+are relative to its client area, below the 26-pixel task bar at the top of the
+screen; taps on the task bar do not reach the applet. A command that fails
+while the script runs (a screenshot that cannot be written, a menu item that
+is not there) writes 'vcshell: script:LINE: ...' and the script goes on; the
+exit status does not change for it.
 
 Exit status:
   0  the program ended normally, or its user (or the script) closed it
   1  a runtime error (or an internal failure) ended the applet
   2  the run could not start: a bad option, an unusable --root or --script,
-     a script line that is no command, a file the loader refuses, or (headless
-     without a script, where nothing could use the launcher) an applet path
-     that is missing or names a folder or a file of another kind; one line
-     'vcshell: ...' on standard error names the file and the reason
+     a script line that is no command, a file the loader refuses, an older
+     applet without vcshellv2 beside vcshell, a script given to a launcher
+     while another launcher of the device runs (which comes forward instead),
+     or (headless without a script, where nothing could use the launcher) an
+     applet path that is missing or names a folder or a file of another kind;
+     one line 'vcshell: ...' on standard error names the file and the reason
   3  headless: the script has ended while the applet waits for input that
      nothing can give
 )";

@@ -87,6 +87,12 @@ TEST_F(Vcshell, HelpAndVersion) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/out").find("--script=FILE"), std::string::npos);
   EXPECT_NE(slurp(dir_ + "/out").find("Exit status:\n  0 "), std::string::npos);
+  // What a script writer needs to reach a wait and to aim a tap.
+  EXPECT_NE(slurp(dir_ + "/out").find("'type ab'\nfeeds one waitkey and queues the rest"), std::string::npos);
+  EXPECT_NE(slurp(dir_ + "/out").find("below the 26-pixel task bar"), std::string::npos);
+  cmd = std::string(VCSHELL_PATH) + " -h >'" + dir_ + "/out2'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir_ + "/out2"), slurp(dir_ + "/out"));
   cmd = std::string(VCSHELL_PATH) + " --bogus 2>'" + dir_ + "/err'";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/err").find("unknown option --bogus"), std::string::npos);
