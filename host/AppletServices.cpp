@@ -6,16 +6,15 @@
 
 namespace host {
 
-void AppletServices::consoleAppend(std::u16string_view text) {
-  if (HWND console = app_.console(); console && ws_.isWindow(console)) ws_.editAppend(console, text);
-  if (consoleEcho) consoleEcho(text);
-}
+void AppletServices::consoleAppend(std::u16string_view text) { app_.consoleAppend(text); }
 
 void AppletServices::consoleClear() {
+  app_.consoleFlush();
   if (HWND console = app_.console(); console && ws_.isWindow(console)) ws_.editClear(console);
 }
 
 bool AppletServices::consoleVisible() {
+  app_.consoleFlush();
   HWND console = app_.console();
   return console && ws_.isWindowVisible(console);
 }
@@ -34,6 +33,7 @@ void AppletServices::setAboutText(std::u16string_view text) { app_.setAboutText(
 void AppletServices::closeAfterRun() { runner_.setCloseAfterRun(); }
 
 void AppletServices::debugOut(std::u16string_view text) {
+  app_.consoleFlush();
   std::string line = platform::text::utf16ToUtf8(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   std::fprintf(stderr, "debugout: %s\n", line.c_str());

@@ -23,18 +23,30 @@ std::string ConsoleEcho::convert(std::u16string_view piece) {
   return platform::text::utf16ToUtf8(text);
 }
 
-void ConsoleEcho::write(std::u16string_view piece) {
-  std::string bytes = convert(piece);
-  if (bytes.empty()) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), out_);
+void ConsoleEcho::add(std::u16string_view piece) {
+  std::lock_guard lock(mutex_);
+  gathered_ += convert(piece);
+  if (gathered_.size() >= kGatherBytes) writeOut();
+}
+
+void ConsoleEcho::flush() {
+  std::lock_guard lock(mutex_);
+  writeOut();
   std::fflush(out_);
 }
 
 void ConsoleEcho::finish() {
-  if (!heldReturn_) return;
+  std::lock_guard lock(mutex_);
+  if (heldReturn_) gathered_ += '\r';
   heldReturn_ = false;
-  std::fputc('\r', out_);
+  writeOut();
   std::fflush(out_);
+}
+
+void ConsoleEcho::writeOut() {
+  if (gathered_.empty()) return;
+  std::fwrite(gathered_.data(), 1, gathered_.size(), out_);
+  gathered_.clear();
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/ui/Messages.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/WindowStyles.h"
 
@@ -142,7 +143,10 @@ LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
   }
   switch (id) {
     case IDM_EXIT: ws_.postMessage(mainWindow_, WM_CLOSE, 0, 0); break;
-    case IDM_ABOUT: ws_.messageBox(mainWindow_, aboutText(), title(), MB_OK); break;
+    case IDM_ABOUT:
+      deliverConsoleText();
+      ws_.messageBox(mainWindow_, aboutText(), title(), MB_OK);
+      break;
     case IDM_CONSOLE: toggleConsole(); break;
     default: queue(mainWindow_, WM_COMMAND, wp, lp); break;
   }
@@ -167,6 +171,9 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       return 0;
     case HM_LAUNCHER_START:
       launcherStart();
+      return 0;
+    case HM_CONSOLE_TEXT:
+      deliverConsoleText();
       return 0;
   }
   if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
@@ -200,6 +207,7 @@ void HostApp::close() {
 }
 
 void HostApp::cleanup() {
+  deliverConsoleText();
   ws_.deleteResourceFiles();
   if (menuBar_) {
     ws_.destroyWindow(menuBar_);
@@ -233,6 +241,22 @@ void HostApp::setConsoleVisible(bool visible) {
 void HostApp::toggleConsole() {
   if (!ws_.isWindow(console_)) createConsole();
   setConsoleVisible(!ws_.isWindowVisible(console_));
+}
+
+void HostApp::consoleAppend(std::u16string_view text) {
+  if (consoleEcho_) consoleEcho_->add(text);
+  if (consoleFeed_.add(text)) ws_.postMessage(mainWindow_, HM_CONSOLE_TEXT, 0, 0);
+}
+
+void HostApp::consoleFlush() {
+  if (consoleFeed_.busy()) platform::ui::SendMessageW(mainWindow_, HM_CONSOLE_TEXT, 0, 0);
+  if (consoleEcho_) consoleEcho_->flush();
+}
+
+void HostApp::deliverConsoleText() {
+  while (std::optional<std::u16string> text = consoleFeed_.take())
+    if (console_ && ws_.isWindow(console_)) ws_.editAppend(console_, *text);
+  if (consoleEcho_) consoleEcho_->flush();
 }
 
 void HostApp::createMenuBar() {

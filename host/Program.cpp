@@ -45,12 +45,18 @@ namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
 // Tells the automation when the applet waits for input and when input arrives.
+// Console text already appended is on standard output before the wait is known.
 class ActivityLink : public interaction::EventObserver {
  public:
+  explicit ActivityLink(ConsoleEcho& echo) : echo_(echo) {}
   void waiting(interaction::WaitKind kind) override {
+    if (kind != interaction::WaitKind::none) echo_.flush();
     automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
   }
   void inputQueued() override { automation::activity().inputQueued(); }
+
+ private:
+  ConsoleEcho& echo_;
 };
 
 void showRuntimeMessage(WindowSystem& ws, std::u16string_view text) {
@@ -58,13 +64,18 @@ void showRuntimeMessage(WindowSystem& ws, std::u16string_view text) {
 }
 
 // The runtime message box: no owner, OK only.
+// Console text appended before the message comes before it.
 class RuntimeBox : public vm::RuntimeMessages {
  public:
-  explicit RuntimeBox(WindowSystem& ws) : ws_(ws) {}
-  void show(std::u16string_view text) override { showRuntimeMessage(ws_, text); }
+  RuntimeBox(WindowSystem& ws, HostApp& app) : ws_(ws), app_(app) {}
+  void show(std::u16string_view text) override {
+    app_.consoleFlush();
+    showRuntimeMessage(ws_, text);
+  }
 
  private:
   WindowSystem& ws_;
+  HostApp& app_;
 };
 
 std::string ownProgram() {
@@ -211,9 +222,10 @@ int runProgram(const Settings& settings) {
   std::unique_ptr<vm::Machine> machine;
   std::unique_ptr<MachineRunner> runner;
   std::unique_ptr<AppletThread> thread;
-  ActivityLink activityLink;
-  RuntimeBox runtimeBox(ws);
   ConsoleEcho echo(stdout);
+  app.setConsoleEcho(&echo);
+  ActivityLink activityLink(echo);
+  RuntimeBox runtimeBox(ws, app);
   BackingBitmap backing;
 
   if (!refused.empty()) {
@@ -222,11 +234,10 @@ int runProgram(const Settings& settings) {
     cannotStart(refused);
   } else if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
-        table, runtime, [&ws](std::u16string_view text) { showRuntimeMessage(ws, text); });
+        table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
     services = std::make_unique<AppletServices>(app, ws, *runner);
-    services->consoleEcho = [&echo](std::u16string_view text) { echo.write(text); };
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
     // The window's picture as it is now: the white of start-up.
@@ -235,7 +246,10 @@ int runProgram(const Settings& settings) {
       runtime.backing = &backing.state();
     }
     thread = std::make_unique<AppletThread>(*runner, [&ws, main] { ws.postMessage(main, WM_CLOSE, 0, 0); });
-    thread->onEnded = [] { automation::activity().appletEnded(); };
+    thread->onEnded = [&echo] {
+      echo.flush();
+      automation::activity().appletEnded();
+    };
     app.setApplet(thread.get(), runner.get());
     automation::activity().appletStarted();
   } else {

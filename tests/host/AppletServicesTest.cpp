@@ -23,7 +23,8 @@ struct Services {
   host::HostApp app{ws, appletChoice(), 240, 320};
   IdleRunner runner;
   host::AppletServices services{app, ws, runner};
-  std::u16string echoed;
+  std::FILE* out = std::tmpfile();
+  host::ConsoleEcho echo{out};
 
   static host::StartupChoice appletChoice() {
     host::StartupChoice c;
@@ -34,17 +35,40 @@ struct Services {
   Services() {
     app.setMainWindow(ws.make(1));
     app.createConsole();
-    services.consoleEcho = [this](std::u16string_view t) { echoed += t; };
+    app.setConsoleEcho(&echo);
     ws.log.clear();
+  }
+  ~Services() { std::fclose(out); }
+  std::string echoed() {
+    std::string bytes(size_t(std::ftell(out)), '\0');
+    std::rewind(out);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), out));
+    return bytes;
   }
 };
 
 }  // namespace
 
-TEST(AppletServices, EveryConsoleWriteSelectsTheEndAndReplacesEvenWithNoText) {
+// Writes gather until the host thread moves them into the console: one notice to the
+// host and one append (at the caret, as every write is) for the lot, empty writes
+// included; once the host has caught up, the next write is announced again.
+TEST(AppletServices, ConsoleWritesGatherIntoOneNoticeAndOneAppend) {
   Services s;
+  const std::string notice = "post " + std::to_string(host::HM_CONSOLE_TEXT) + " 0";
   s.services.consoleAppend(u"ab");
   s.services.consoleAppend(u"");
-  EXPECT_EQ(s.ws.log, (std::vector<std::string>{"append ab", "append "}));
-  EXPECT_EQ(s.echoed, u"ab");
+  s.services.consoleAppend(u"c\r");
+  EXPECT_EQ(s.ws.log, (std::vector<std::string>{notice}));
+  s.app.deliverConsoleText();
+  EXPECT_EQ(s.ws.log, (std::vector<std::string>{notice, "append abc\r"}));
+  EXPECT_EQ(s.echoed(), "abc");  // the return waits for what follows it
+
+  s.ws.log.clear();
+  s.services.consoleAppend(u"");
+  s.app.deliverConsoleText();
+  s.app.deliverConsoleText();  // a late notice finds nothing to do
+  EXPECT_EQ(s.ws.log, (std::vector<std::string>{notice, "append "}));
+  s.services.consoleAppend(u"\nd");
+  s.app.deliverConsoleText();
+  EXPECT_EQ(s.echoed(), "abc\nd");
 }
