@@ -29,14 +29,17 @@ class ConsoleEcho {
   void finish();
 
  private:
-  void writeOut();
+  void convertInto(std::u16string_view piece, std::string& out);
+  void writeOut(bool flushStream);
 
   static constexpr size_t kGatherBytes = 64 * 1024;
 
   std::FILE* out_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // gathered_ and heldReturn_
   std::string gathered_;
   bool heldReturn_ = false;
+  std::mutex writeMutex_;  // writing_ and the stream
+  std::string writing_;
 };
 
 }  // namespace host
