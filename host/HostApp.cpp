@@ -245,7 +245,7 @@ void HostApp::toggleConsole() {
 
 void HostApp::consoleAppend(std::u16string_view text) {
   if (consoleEcho_) consoleEcho_->add(text);
-  if (consoleFeed_.add(text)) ws_.postMessage(mainWindow_, HM_CONSOLE_TEXT, 0, 0);
+  if (consoleFeed_.add(text) && mainWindow_) ws_.postMessage(mainWindow_, HM_CONSOLE_TEXT, 0, 0);
 }
 
 void HostApp::consoleFlush() {
