@@ -26,9 +26,9 @@ PerWindow<Edit>& edits() {
 }
 
 // Measuring needs a drawing context; a change of the text or the selection should
-// not build one.
+// not build one. Without a context to measure in, the next change tries again.
 const TextMetrics& metricsOf(HWND hwnd, Edit& e) {
-  if (!e.metrics) e.metrics = textMetrics(hwnd, e.font);
+  if (!e.metrics || !e.metrics->measured) e.metrics = textMetrics(hwnd, e.font);
   return *e.metrics;
 }
 
