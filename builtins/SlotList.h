@@ -260,8 +260,8 @@
   X(244, cominvoke, 3, "object, member id, address", "int", "calls a method by dispatch id with the pending arguments and stores the result at an address; 1 on success") \
   X(245, comaddarg, 2, "variant type, address", "none", "appends an argument of a named variant type, taken from the value at an address, to the pending argument list; sets no result") \
   X(246, comclearargs, 0, "none", "int", "empties the pending argument list; returns 1") \
-  X(247, todate, 2, "address of 9 parts, address for the date", "int", "converts nine date parts at an address into an automation date stored at another address; nonzero on success") \
-  X(248, fromdate, 2, "date (float), address for 9 parts", "int", "converts an automation date into nine date parts stored at an address; nonzero on success") \
+  X(247, todate, 2, "address of 9 parts, address for the date", "int", "converts nine date parts at an address into an automation date stored at another address; parts past their range roll over (month 13 is January of the next year, day 0 the last day of the month before), years 0-29 are 2000-2029 and 30-99 1930-1999, milliseconds are dropped; 0 on success, a negative error code for a date outside 100-9999") \
+  X(248, fromdate, 2, "date (float), address for 9 parts", "int", "converts an automation date into nine date parts stored at an address, rounded to the second; 0 on success, a negative error code otherwise") \
   X(249, proctype, 0, "none", "int", "processor type number of the device") \
   X(250, platform, 0, "none", "int", "platform kind 1-4 of the device") \
   X(251, sipshow, 1, "int show", "int", "show or hide the input panel") \

@@ -185,6 +185,7 @@ int runProgram(const Settings& settings) {
   displayOptions.zoom = settings.zoom;
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
+  session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
   ws.setDisplay(display.get());
   platform::display::connectWindowSystem();
   platform::shell::startShell();

@@ -3,14 +3,14 @@
 // error as `msgbox "VelmarC Runtime": TEXT`, line breaks written as \n.
 //   vcrun FILE.app
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "applet/Loader.h"
 #include "platform/text/Utf8.h"
+#include "tools/ToolSupport.h"
 #include "tools/run/ConsoleBuiltins.h"
 #include "tools/run/HostText.h"
 #include "vm/Machine.h"
@@ -36,19 +36,19 @@ int main(int argc, char** argv) {
     std::cerr << "usage: vcrun FILE.app\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << argv[1] << ": cannot open\n";
+  std::string error;
+  std::optional<std::vector<uint8_t>> file = tools::readWholeFile(argv[1], error);
+  if (!file) {
+    std::cerr << "vcrun: " << error << "\n";
     return 1;
   }
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   tools::HostText console;
   tools::ConsoleBuiltins builtins([&](std::u16string_view text) {
     std::cout << console.convert(text) << std::flush;
   });
   StderrMessages messages;
   vm::Machine machine(&builtins, &messages);
-  applet::loadAndRun(machine, file, platform::text::utf8ToUtf16(argv[1]));
+  applet::loadAndRun(machine, *file, platform::text::utf8ToUtf16(argv[1]));
   std::cout << console.finish() << std::flush;
   return 0;
 }

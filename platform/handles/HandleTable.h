@@ -9,11 +9,10 @@
 //
 // A removed object's slot comes back with the next generation, so the old value stays
 // invalid; a value with another kind's tag never names an object of this kind. A kind
-// without generation bits gives the same value again when its slot comes back, as
-// the device does with file handles. The
-// slot number is never 0 and never all ones, so no value is 0 ("none") or 0xFFFFFFFF
-// (the device's INVALID_HANDLE_VALUE). The lowest free slot is taken first, which keeps
-// the values of a kind with tag 0 small integers.
+// without generation bits gives the same value again when its slot comes back, as the
+// device does with file handles. The slot number is never 0 and never all ones, so no
+// value is 0 ("none") or 0xFFFFFFFF (the device's INVALID_HANDLE_VALUE). The lowest
+// free slot is taken first, which keeps the values of a kind with tag 0 small integers.
 //
 // Each kind is a type of its own, so the compiler tells a window handle from a file
 // handle: a kind is a struct with a `static constexpr HandleLayout layout`.
@@ -44,7 +43,7 @@ struct HandleLayout {
   constexpr uint32_t maxSlots() const { return indexMask() - 1; }  // all ones is never a slot number
   constexpr uint32_t slots() const { return capacity ? capacity : maxSlots(); }
   constexpr bool valid() const {
-    return indexBits >= 2 && tagShift() <= 32 && capacity <= maxSlots() &&
+    return indexBits >= 2 && indexBits < 32 && tagShift() <= 32 && capacity <= maxSlots() &&
            (tagShift() == 32 ? tag == 0 : tag < (1u << (32 - tagShift())));
   }
 };
@@ -141,8 +140,10 @@ class HandleTable {
 
   template <class Self, class F>
   static void each(Self& self, F& f) {
-    for (size_t i = 0; i < self.slots_.size(); ++i)
-      if (self.slots_[i].object) f(HandleType::fromValue(encode(uint32_t(i), self.slots_[i].generation)), *self.slots_[i].object);
+    for (size_t i = 0; i < self.slots_.size(); ++i) {
+      auto& slot = self.slots_[i];
+      if (slot.object) f(HandleType::fromValue(encode(uint32_t(i), slot.generation)), *slot.object);
+    }
   }
 
   static constexpr uint32_t encode(uint32_t index, uint32_t generation) {

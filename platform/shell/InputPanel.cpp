@@ -222,9 +222,9 @@ void createInputPanel(int screenWidth, int screenHeight) {
   DWORD ex = ui::WS_EX_TOPMOST | ui::WS_EX_NOACTIVATE;
   HWND panel = ui::CreateWindowExW(ex, kInputPanelClass, u"", ui::WS_POPUP, r.left, r.top, r.right - r.left,
                                    r.bottom - r.top, 0, 0, 0, 0);
-  HWND button = ui::CreateWindowExW(ex, kInputButtonClass, u"", ui::WS_POPUP | ui::WS_VISIBLE,
-                                    screenWidth - ui::kBarHeight, screenHeight - ui::kBarHeight, ui::kBarHeight, ui::kBarHeight, 0,
-                                    0, 0, 0);
+  constexpr int bar = ui::kBarHeight;
+  HWND button = ui::CreateWindowExW(ex, kInputButtonClass, u"", ui::WS_POPUP | ui::WS_VISIBLE, screenWidth - bar,
+                                    screenHeight - bar, bar, bar, 0, 0, 0, 0);
   std::lock_guard lock(stateMutex);
   state.panel = panel;
   state.button = button;

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "GdiFixture.h"
 #include "platform/gdi/WindowDC.h"
@@ -38,6 +39,29 @@ TEST(Objects, StaleAndWrongHandlesAreRefused) {
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_FALSE(DeleteDC(dc));
   EXPECT_EQ(SetBkMode(dc, OPAQUE), 0);
+}
+
+TEST(Objects, ABrushInAFreedSlotHasANewHandleAndOtherKindsValuesAreNoObjects) {
+  HBRUSH first = CreateSolidBrush(0);
+  std::vector<HBRUSH> earlier{first};
+  DeleteObject(first);
+  for (int i = 0; i < 20; ++i) {
+    HBRUSH b = CreateSolidBrush(RGB(i, 0, 0));
+    for (HBRUSH old : earlier) EXPECT_NE(b, old);
+    EXPECT_EQ(GetObjectType(first), 0u);
+    earlier.push_back(b);
+    DeleteObject(b);
+  }
+  // The same slot number under the tags of windows, menus and message parameters,
+  // and a small file handle.
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  uint32_t slot = pen & 0xFFFF;
+  for (uint32_t other : {0x10000000 | slot, 0x30000000 | slot, 0x70000000 | slot, slot}) {
+    EXPECT_EQ(GetObjectType(other), 0u) << std::hex << other;
+    EXPECT_FALSE(DeleteObject(other)) << std::hex << other;
+  }
+  EXPECT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
+  DeleteObject(pen);
 }
 
 TEST(Objects, SelectedObjectsCannotBeDeleted) {

@@ -113,8 +113,8 @@ TEST(HandleTable, MadeUpAndOtherKindsValuesFail) {
   EXPECT_EQ(*table.find(h), 7);
   // The kinds are types of their own: a handle of one kind cannot be given to the other.
   static_assert(!std::is_convertible_v<decltype(o), H>);
-  static_assert(!std::is_invocable_v<decltype(&HandleTable<int, TaggedKind>::contains), const HandleTable<int, TaggedKind>&,
-                                     decltype(o)>);
+  using Table = HandleTable<int, TaggedKind>;
+  static_assert(!std::is_invocable_v<decltype(&Table::contains), const Table&, decltype(o)>);
 }
 
 TEST(HandleTable, FullTableGivesNoneAndRecoversWhenAnObjectGoes) {

@@ -201,7 +201,7 @@ class EditTest : public UiTest {
 // The console: a read-only multi-line edit that text is appended to with EM_SETSEL
 // (-1, -1) and EM_REPLACESEL, and emptied with WM_SETTEXT.
 TEST_F(EditTest, ConsoleAppendingAndClearing) {
-  HWND console = edit(0x40B009C4 & ~WS_VISIBLE);
+  HWND console = edit(kConsoleStyle);
   rec.take();
   auto append = [&](std::u16string_view t) {
     SendMessageW(console, EM_SETSEL, WPARAM(-1), -1);

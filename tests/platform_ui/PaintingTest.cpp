@@ -66,7 +66,7 @@ TEST_F(PaintingTest, EditShowsItsTextBorderAndSelection) {
 }
 
 TEST_F(PaintingTest, HiddenConsoleLeavesTheMainWindowWhite) {
-  HWND console = CreateWindowExW(0, u"EDIT", u"", 0x40B009C4 & ~WS_VISIBLE, 0, 33, 240, 201, main, HMENU(2), 0, 0);
+  HWND console = CreateWindowExW(0, u"EDIT", u"", kConsoleStyle, 0, 33, 240, 201, main, HMENU(2), 0, 0);
   PointerParam p(u"Hello");
   SendMessageW(console, EM_REPLACESEL, 0, p.value());
   pump();

@@ -24,6 +24,10 @@ struct Logged {
 };
 
 // Messages that creation and focus produce but that a sequence test rarely cares for.
+// The host's console: a read-only, multi-line edit box with a border and scroll bars.
+inline constexpr DWORD kConsoleStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                       ES_AUTOHSCROLL | ES_NOHIDESEL | ES_READONLY;
+
 inline bool isNoise(UINT m) { return m == WM_GETTEXT || m == WM_GETTEXTLENGTH || m == WM_CAPTURECHANGED; }
 
 class Recorder {

@@ -1,5 +1,6 @@
-// vcasm and vcdis as a person runs them: --help, and every bad input ends with one
-// line naming the file and the reason, and status 1 (no abort, no half file).
+// vcasm and vcdis as a person runs them (and vcrun as tests do): --help, and every
+// bad input ends with one line naming the file and the reason, and status 1 (no
+// abort, no half file).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 }
 
 struct ToolCase {
-  const char* tool;          // VCASM_PATH or VCDIS_PATH
+  const char* tool;          // VCASM_PATH, VCDIS_PATH or VCRUN_PATH
   std::string args;          // DIR: the test's folder; SRC: a good source
   int status;
   std::string err;           // the whole of standard error
@@ -57,6 +58,7 @@ TEST(ToolCommandLine, HelpBadInputAndUnwritableOutput) {
       {VCASM_PATH, "-o DIR/good.app SRC", 0, "", ""},
       {VCDIS_PATH, "DIR/good.app", 0, "", "; applet listing"},
       {VCDIS_PATH, "-o DIR/folder DIR/good.app", 1, "vcdis: DIR/folder: cannot write: " + isFolder + "\n", ""},
+      {VCRUN_PATH, "DIR/folder", 1, "vcrun: DIR/folder: cannot read: " + isFolder + "\n", ""},
   };
   for (const ToolCase& c : cases) {
     std::string args = replaced(replaced(c.args, "DIR", dir), "SRC", src);

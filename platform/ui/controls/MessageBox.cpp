@@ -7,7 +7,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowDC.h"
-#include "platform/ui/ControlConstants.h"
+#include "platform/ui/MessageBoxConstants.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/controls/ControlSupport.h"
 
