@@ -7,19 +7,16 @@
 #include "builtins/interaction/HostServices.h"
 #include "host/AppletThread.h"
 #include "host/HostApp.h"
-#include "host/WindowSystem.h"
 
 namespace host {
 
 class AppletServices : public interaction::HostServices {
  public:
-  AppletServices(HostApp& app, WindowSystem& ws, AppletRunner& runner) : app_(app), ws_(ws), runner_(runner) {}
-
-  // Console text also goes here as it is appended (standard output).
-  std::function<void(std::u16string_view)> consoleEcho;
+  AppletServices(HostApp& app, AppletRunner& runner) : app_(app), runner_(runner) {}
 
   void consoleAppend(std::u16string_view text) override;
   void consoleClear() override;
+  void consoleFlush() override { app_.consoleFlush(); }
   bool consoleVisible() override;
   bool raiseOtherWindow(std::u16string_view title) override;
   void setTitle(std::u16string_view title) override;
@@ -31,7 +28,6 @@ class AppletServices : public interaction::HostServices {
 
  private:
   HostApp& app_;
-  WindowSystem& ws_;
   AppletRunner& runner_;
 };
 

@@ -1,6 +1,7 @@
-// The host's single application object: the main window and its procedure (the
-// whole message map of both modes, the host messages and the close protocol), the
-// console, the menu bar and the launcher. Everything here runs on the host thread.
+// The host's single application object: the main window's procedure (the whole
+// message map of both modes, the host messages and the close protocol), the console,
+// the menu bar, control subclassing and the launcher, all on the device's window
+// system and shell. Everything here runs on the host thread.
 #pragma once
 
 #include <functional>
@@ -12,15 +13,45 @@
 #include "builtins/interaction/EventQueue.h"
 #include "host/AppletScan.h"
 #include "host/AppletThread.h"
+#include "host/ConsoleEcho.h"
+#include "host/ConsoleFeed.h"
 #include "host/HostMessages.h"
 #include "host/Startup.h"
-#include "host/WindowSystem.h"
+#include "platform/DeviceTypes.h"
+
+namespace platform::fs {
+class FileSystem;
+}
 
 namespace host {
 
+using platform::HMENU;
+using platform::HWND;
+using platform::LONG;
+using platform::LPARAM;
+using platform::LRESULT;
+using platform::RECT;
+using platform::UINT;
+using platform::WPARAM;
+
+class BackingBitmap;
+class InstanceRegistry;
+
 class HostApp {
  public:
-  HostApp(WindowSystem& ws, const StartupChoice& choice, int screenWidth, int screenHeight);
+  HostApp(const StartupChoice& choice, int screenWidth, int screenHeight);
+
+  // What the program gives the host: the device file system (the launcher lists and
+  // erases applets on it), the instance registry (the title is published there), and
+  // in applet mode the backing bitmap the window repaints from.
+  void setFileSystem(platform::fs::FileSystem* files) { files_ = files; }
+  void setRegistry(InstanceRegistry* registry) { registry_ = registry; }
+  InstanceRegistry* registry() const { return registry_; }
+  void setBacking(BackingBitmap* backing) { backing_ = backing; }
+  // Starts another runtime process on an applet of the launcher's list.
+  std::function<void(std::u16string_view devicePath)> startApplet;
+  // Deletes the temporary files of the applet's embedded resources.
+  std::function<void()> onCleanup;
 
   // The main window procedure.
   LRESULT windowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -33,18 +64,30 @@ class HostApp {
   void subclassControl(HWND control, std::u16string className);
 
   // Start-up and shut-down.
-  void setMainWindow(HWND w) { mainWindow_ = w; }
   void setApplet(WorkerThread* thread, AppletRunner* runner) {
     appletThread_ = thread;
     runner_ = runner;
   }
   void cleanup();
   void applyFullScreen();
+  // Fill the main window's screen area (and the backing bitmap) with white.
+  void clearScreen();
 
   // Console (window id 2).
   bool createConsole();
   void setConsoleVisible(bool visible);
   void toggleConsole();
+  // Where console text is echoed (standard output); none by default.
+  void setConsoleEcho(ConsoleEcho* echo) { consoleEcho_ = echo; }
+  // Applet thread: text for the console, gathered and moved into it by the host
+  // thread, so that a burst of writes costs the console one append.
+  void consoleAppend(std::u16string_view text);
+  // Applet thread, before anything that depends on the console's text or on the
+  // order of output: returns once all text appended so far is in the console and
+  // written out.
+  void consoleFlush();
+  // Host thread: moves the gathered text into the console.
+  void deliverConsoleText();
 
   // Menu bar.
   void createMenuBar();
@@ -78,9 +121,13 @@ class HostApp {
   void close();
   LRESULT command(WPARAM wp, LPARAM lp);
   LRESULT hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+  void paint(HWND w);
+  HWND makeMenuBar(bool hidden);
 
-  WindowSystem& ws_;
   StartupChoice choice_;
+  platform::fs::FileSystem* files_ = nullptr;
+  InstanceRegistry* registry_ = nullptr;
+  BackingBitmap* backing_ = nullptr;
   interaction::EventQueue events_;
   WorkerThread* appletThread_ = nullptr;
   AppletRunner* runner_ = nullptr;
@@ -94,11 +141,20 @@ class HostApp {
   HWND menuBar_ = 0;
   HWND listView_ = 0;
   bool consoleVisible_ = false;
+  ConsoleFeed consoleFeed_;
+  ConsoleEcho* consoleEcho_ = nullptr;
   RECT consoleRect_;
   std::vector<std::u16string> applets_;
+  // Per standard control class: the forwarding procedure and the procedure it
+  // replaced last.
+  LONG forwarders_[6] = {};
+  LONG kept_[6] = {};
 };
 
 // Placement of the console for a screen size.
 RECT consoleRectFor(int screenWidth, int screenHeight);
+// The console's EDIT child, hidden, and an append at its end.
+HWND createConsoleEdit(HWND parent, const RECT& r, int32_t id);
+void appendAtEnd(HWND edit, std::u16string_view text);
 
 }  // namespace host

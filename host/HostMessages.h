@@ -9,6 +9,7 @@
 
 namespace host {
 
+using builtins::HM_CONSOLE_TEXT;
 using builtins::HM_LAUNCHER_START;
 using builtins::HM_MENU_DELETE;
 using builtins::HM_MENUBAR_HIDE;
@@ -20,6 +21,9 @@ using builtins::IDM_ERASE;
 using builtins::IDM_EXIT;
 using builtins::IDM_MENUBUTTON;
 using builtins::IDM_REFRESH;
+
+// The module instance that the host's menu resources are registered under.
+inline constexpr platform::HINSTANCE kHostInstance = 1;
 
 // Menu resources: the applet's and the launcher's.
 inline constexpr int kAppletMenu = 203;

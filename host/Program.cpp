@@ -1,8 +1,6 @@
 #include "host/Program.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,22 +20,25 @@
 #include "host/HostApp.h"
 #include "host/InstanceRegistry.h"
 #include "host/MachineRunner.h"
+#include "host/MainWindow.h"
+#include "host/RuntimeProcess.h"
 #include "host/StartCheck.h"
 #include "host/Startup.h"
-#include "host/UiWindowSystem.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
 #include "platform/display/Display.h"
+#include "platform/display/DisplayPump.h"
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
 #include "platform/clock/DeviceClock.h"
+#include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/controls/MessageBox.h"
 #include "vm/Machine.h"
 #include "vm/MemoryBudget.h"
-
-extern char** environ;
 
 namespace host {
 namespace {
@@ -46,48 +47,41 @@ namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
 // Tells the automation when the applet waits for input and when input arrives.
+// Console text already appended is on standard output before the wait is known.
 class ActivityLink : public interaction::EventObserver {
  public:
+  explicit ActivityLink(ConsoleEcho& echo) : echo_(echo) {}
   void waiting(interaction::WaitKind kind) override {
+    if (kind != interaction::WaitKind::none) echo_.flush();
     automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
   }
   void inputQueued() override { automation::activity().inputQueued(); }
-};
-
-void showRuntimeMessage(WindowSystem& ws, std::u16string_view text) {
-  ws.messageBox(0, text, u"VelmarC Runtime", 0);
-}
-
-// The runtime message box: no owner, OK only.
-class RuntimeBox : public vm::RuntimeMessages {
- public:
-  explicit RuntimeBox(WindowSystem& ws) : ws_(ws) {}
-  void show(std::u16string_view text) override { showRuntimeMessage(ws_, text); }
 
  private:
-  WindowSystem& ws_;
+  ConsoleEcho& echo_;
 };
 
-std::string ownProgram() {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : p.string();
+// A message box without owner.
+void messageBox(std::u16string_view text, std::u16string_view caption) {
+  std::u16string t(text), cap(caption);
+  platform::ui::controls::MessageBoxW(0, t.c_str(), cap.c_str(), 0);
 }
 
-// Runs the program to its end and gives its exit status (2 when it cannot start).
-int spawnAndWait(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int status = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
-      waitpid(pid, &status, 0) != pid)
-    return kExitCannotStart;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : kExitRuntimeError;
-}
+void showRuntimeMessage(std::u16string_view text) { messageBox(text, u"VelmarC Runtime"); }
+
+// The runtime message box: no owner, OK only.
+// Console text appended before the message comes before it.
+class RuntimeBox : public vm::RuntimeMessages {
+ public:
+  RuntimeBox(HostApp& app) : app_(app) {}
+  void show(std::u16string_view text) override {
+    app_.consoleFlush();
+    showRuntimeMessage(text);
+  }
+
+ private:
+  HostApp& app_;
+};
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -105,20 +99,20 @@ int cannotStart(const std::string& why) {
 
 // Older applets go to vcshellv2 beside this program, whose status this process
 // ends with.
-int handOffToV2(const Settings& settings, WindowSystem& ws) {
+int handOffToV2(const Settings& settings) {
   std::string self = ownProgram();
   std::string v2 = fs::path(self).parent_path().string() + "/" + kV2ProgramName;
   std::error_code ec;
   if (!fs::exists(v2, ec) || fs::is_directory(v2, ec)) {
-    ws.messageBox(0, kMissingV2Text, kMissingV2Caption, 0);
+    messageBox(kMissingV2Text, kMissingV2Caption);
     return cannotStart(settings.appletPath + ": the older runtime " + kV2ProgramName + " was not found (looked for " +
                        v2 + ")");
   }
   if (sameIgnoringCase(v2, self)) {
-    ws.messageBox(0, kRenamedText, u"Error", 0);
+    messageBox(kRenamedText, u"Error");
     return cannotStart(settings.appletPath + ": this program is installed as the older runtime " + v2);
   }
-  return spawnAndWait(v2, commandLineFor(settings, settings.appletPath));
+  return runToEnd(v2, commandLineFor(settings, settings.appletPath));
 }
 
 }  // namespace
@@ -139,31 +133,26 @@ int runProgram(const Settings& settings) {
   std::string error;
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
   InstanceRegistry registry(settings.root + "/" + platform::fs::kSystemFolderName);
-  UiWindowSystem ws(settings, &registry);
   // The automation: modal hooks from the start (the boxes of start-up answer through
   // them too), the script once the windows exist. A script from standard input is
   // read to its end before it runs: a line in it that is no command ends the run.
-  platform::automation::Session session(
-      {settings.script, !onScreen, [&ws](const std::vector<std::u16string>& path) { return ws.pickMenu(path); }});
+  platform::automation::Session session({settings.script, !onScreen, platform::shell::pickMenuBarItem});
   session.refuseBadScripts([](const std::string& why) {
     std::fflush(stdout);
     std::_Exit(cannotStart(why));
   });
   if (!files) {
     if (onScreen)
-      ws.messageBox(0, platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error),
-                    u"Error", 0);
+      messageBox(platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error), u"Error");
     return cannotStart(settings.rootLabel + error);
   }
 
   if (!location.storageCardFolder.empty()) files->mountStorageCard(location.storageCardFolder);
   if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
     location.devicePath = mapped;
-  ws.setFileSystem(files.get());
   applet::TempResources resources(*files);
-  ws.onCleanup = [&resources] { resources.deleteAll(); };
 
-  if (choice.kind == AppletKind::v2) return handOffToV2(settings, ws);
+  if (choice.kind == AppletKind::v2) return handOffToV2(settings);
   if (choice.launcherMode) {
     // One launcher per device: a running one (or an applet still titled as the
     // launcher) comes to the front instead. Looking and listing this one are one
@@ -183,20 +172,27 @@ int runProgram(const Settings& settings) {
   displayOptions.zoom = settings.zoom;
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
-  ws.setDisplay(display.get());
+  session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
+  // The host thread's waits, modal loops included, take the display's input and
+  // show the screen from now on.
+  platform::display::DisplayPump pump(*display);
   platform::display::connectWindowSystem();
   platform::shell::startShell();
 
-  HostApp app(ws, choice, settings.screenWidth, settings.screenHeight);
-  ws.setHost(&app);
-  HWND main = ws.createMainWindow();
+  HostApp app(choice, settings.screenWidth, settings.screenHeight);
+  app.setFileSystem(files.get());
+  app.setRegistry(&registry);
+  app.onCleanup = [&resources] { resources.deleteAll(); };
+  app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
+  MainWindow mainWindow(app);
+  HWND main = mainWindow.create();
   if (!main) return kExitNormal;
   // Listed once there is a window to bring forward (a launcher is listed already).
-  registry.publish(kMainClass, kInitialTitle, [&ws] { ws.bringToFront(); });
+  registry.publish(kMainClass, kInitialTitle, [&mainWindow] { mainWindow.bringToFront(); });
   session.setMainWindow(main);
   if (choice.fullScreen) app.applyFullScreen();
-  ws.showWindow(main, 5);
-  ws.clearScreen(main);
+  platform::ui::ShowWindow(main, platform::ui::SW_SHOW);
+  app.clearScreen();
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.
@@ -220,9 +216,10 @@ int runProgram(const Settings& settings) {
   std::unique_ptr<vm::Machine> machine;
   std::unique_ptr<MachineRunner> runner;
   std::unique_ptr<AppletThread> thread;
-  ActivityLink activityLink;
-  RuntimeBox runtimeBox(ws);
   ConsoleEcho echo(stdout);
+  app.setConsoleEcho(&echo);
+  ActivityLink activityLink(echo);
+  RuntimeBox runtimeBox(app);
   BackingBitmap backing;
 
   if (!refused.empty()) {
@@ -231,31 +228,33 @@ int runProgram(const Settings& settings) {
     cannotStart(refused);
   } else if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
-        table, runtime, [&ws](std::u16string_view text) { showRuntimeMessage(ws, text); });
+        table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
-    services = std::make_unique<AppletServices>(app, ws, *runner);
-    services->consoleEcho = [&echo](std::u16string_view text) { echo.write(text); };
+    services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
     // The window's picture as it is now: the white of start-up.
     if (backing.create(main)) {
-      ws.setBacking(&backing);
+      app.setBacking(&backing);
       runtime.backing = &backing.state();
     }
-    thread = std::make_unique<AppletThread>(*runner, [&ws, main] { ws.postMessage(main, WM_CLOSE, 0, 0); });
-    thread->onEnded = [] { automation::activity().appletEnded(); };
+    thread = std::make_unique<AppletThread>(*runner, [main] { platform::ui::PostMessageW(main, WM_CLOSE, 0, 0); });
+    thread->onEnded = [&echo] {
+      echo.flush();
+      automation::activity().appletEnded();
+    };
     app.setApplet(thread.get(), runner.get());
     automation::activity().appletStarted();
   } else {
-    ws.postMessage(main, HM_LAUNCHER_START, 0, 0);
+    platform::ui::PostMessageW(main, HM_LAUNCHER_START, 0, 0);
   }
   // The script starts before the applet, so that boxes it opens at once already
   // know what the script will answer.
   if (!session.start()) return kExitCannotStart;
   if (thread) thread->start();
 
-  int code = ws.runMessageLoop();
+  int code = mainWindow.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;
   else if (code == kExitNormal && runner && runner->failed()) code = kExitRuntimeError;
   else if (session.appletWaitedInVain()) {

@@ -6,7 +6,8 @@
 #   scripts/window-check.sh [BUILD_DIR]     (default build/release)
 #
 # Needs Xvfb, xdotool and ImageMagick (import, compare). Screenshots are kept in
-# $WINDOW_CHECK_OUT (default a temporary folder) for a look afterwards.
+# $WINDOW_CHECK_OUT (default a temporary folder) for a look afterwards. Exits 77
+# (skipped, for CTest) when a tool is missing.
 set -eu
 
 build=${1:-build/release}
@@ -15,14 +16,13 @@ mkdir -p "$out"
 vcshell=$build/host/vcshell
 applet=$build/examples/hello.app
 for tool in Xvfb xdotool import compare; do
-  command -v "$tool" >/dev/null || { echo "window-check: $tool is missing" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "window-check: $tool is missing" >&2; exit 77; }
 done
 [ -x "$vcshell" ] && [ -f "$applet" ] || { echo "window-check: build $vcshell and $applet first" >&2; exit 2; }
 
-# A free display number.
-n=99
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number, so runs side by side
+# never race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 root=$(mktemp -d)
 cleanup() {
@@ -31,7 +31,12 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT
-export DISPLAY=:$n
+i=0
+until [ -s "$out/display" ]; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "window-check: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
+  sleep 0.1
+done
+export DISPLAY=:$(cat "$out/display")
 
 # Polls `$@` up to 10 s.
 until_true() {

@@ -34,6 +34,12 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Before start: whether the run turned out headless after all (a window that
+  // could not be opened), so that it answers its boxes and ends as a headless run.
+  void setHeadless(bool headless) {
+    options_.headless = headless;
+    answers_.setInteractive(!headless);
+  }
   // The window that `close` and the headless end close.
   void setMainWindow(HWND hwnd) { device_.setMainWindow(hwnd); }
   // Reads the script and starts its thread; false (with a line on standard error)
