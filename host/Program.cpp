@@ -47,12 +47,18 @@ namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
 // Tells the automation when the applet waits for input and when input arrives.
+// Console text already appended is on standard output before the wait is known.
 class ActivityLink : public interaction::EventObserver {
  public:
+  explicit ActivityLink(ConsoleEcho& echo) : echo_(echo) {}
   void waiting(interaction::WaitKind kind) override {
+    if (kind != interaction::WaitKind::none) echo_.flush();
     automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
   }
   void inputQueued() override { automation::activity().inputQueued(); }
+
+ private:
+  ConsoleEcho& echo_;
 };
 
 // A message box without owner.
@@ -64,9 +70,17 @@ void messageBox(std::u16string_view text, std::u16string_view caption) {
 void showRuntimeMessage(std::u16string_view text) { messageBox(text, u"VelmarC Runtime"); }
 
 // The runtime message box: no owner, OK only.
+// Console text appended before the message comes before it.
 class RuntimeBox : public vm::RuntimeMessages {
  public:
-  void show(std::u16string_view text) override { showRuntimeMessage(text); }
+  RuntimeBox(HostApp& app) : app_(app) {}
+  void show(std::u16string_view text) override {
+    app_.consoleFlush();
+    showRuntimeMessage(text);
+  }
+
+ private:
+  HostApp& app_;
 };
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -199,9 +213,10 @@ int runProgram(const Settings& settings) {
   std::unique_ptr<vm::Machine> machine;
   std::unique_ptr<MachineRunner> runner;
   std::unique_ptr<AppletThread> thread;
-  ActivityLink activityLink;
-  RuntimeBox runtimeBox;
   ConsoleEcho echo(stdout);
+  app.setConsoleEcho(&echo);
+  ActivityLink activityLink(echo);
+  RuntimeBox runtimeBox(app);
   BackingBitmap backing;
 
   if (!refused.empty()) {
@@ -210,11 +225,10 @@ int runProgram(const Settings& settings) {
     cannotStart(refused);
   } else if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
-        table, runtime, [](std::u16string_view text) { showRuntimeMessage(text); });
+        table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
     services = std::make_unique<AppletServices>(app, *runner);
-    services->consoleEcho = [&echo](std::u16string_view text) { echo.write(text); };
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
     // The window's picture as it is now: the white of start-up.
@@ -223,7 +237,10 @@ int runProgram(const Settings& settings) {
       runtime.backing = &backing.state();
     }
     thread = std::make_unique<AppletThread>(*runner, [main] { platform::ui::PostMessageW(main, WM_CLOSE, 0, 0); });
-    thread->onEnded = [] { automation::activity().appletEnded(); };
+    thread->onEnded = [&echo] {
+      echo.flush();
+      automation::activity().appletEnded();
+    };
     app.setApplet(thread.get(), runner.get());
     automation::activity().appletStarted();
   } else {

@@ -27,6 +27,7 @@ HostServices* host(Call& c) { return c.runtime().host; }
 
 // Shows the main window, then a message box owned by it; the button chosen.
 int showBox(HostServices& h, std::u16string_view text, std::u16string_view caption, uint32_t style) {
+  h.consoleFlush();
   ui::ShowWindow(h.mainWindow(), ui::SW_SHOW);
   std::u16string t(text), cap(caption);
   return ui::controls::MessageBoxW(h.mainWindow(), t.c_str(), cap.c_str(), style);
@@ -72,6 +73,7 @@ void messagebox(Call& c) {
 
 void inputline(Call& c) {
   auto* h = host(c);
+  if (h) h->consoleFlush();
   c.resultString(h ? ui::controls::InputDialog(h->mainWindow(), c.argString(0), inputDialogPlacement())
                    : std::u16string());
 }

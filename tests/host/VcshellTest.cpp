@@ -398,6 +398,22 @@ TEST_F(Vcshell, ClaimTitleRaisesTheRunningAppletWithThatTitleAndEnds) {
   kill(std::stoi(slurp(dir_ + "/pid")), SIGTERM);
 }
 
+// Console text is gathered before it is written; what the applet wrote is out before
+// the lines that follow it on standard error, and before the applet waits for input.
+TEST_F(Vcshell, ConsoleTextIsOutBeforeWhatFollowsItAndBeforeAWait) {
+  std::string cmd = "timeout 60 " + command(fixture("conorder"), "") + " >'" + dir_ + "/both' 2>&1 </dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir_ + "/both"),
+            "before\nmsgbox \"ALERT\": box\nmsgbox -> OK\nafter\ndebugout: trace\nend\n");
+
+  // The script holds the run open while the applet waits for a key.
+  std::string waiting = command(fixture("prompt"), "wait 60000\n") + " >'" + dir_ + "/out' 2>/dev/null </dev/null & echo $! >'" +
+                        dir_ + "/pid'";
+  ASSERT_EQ(std::system(waiting.c_str()), 0);
+  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"name?\n"}));
+  kill(std::stoi(slurp(dir_ + "/pid")), SIGTERM);
+}
+
 TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
 #if defined(__SANITIZE_THREAD__)
