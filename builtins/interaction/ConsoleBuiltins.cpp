@@ -3,6 +3,7 @@
 #include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "builtins/interaction/MessageBoxKinds.h"
 #include "platform/ui/ControlConstants.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Metrics.h"
@@ -17,16 +18,10 @@ namespace {
 
 using builtins::Call;
 namespace ui = platform::ui;
-using ui::IDCANCEL;
 using ui::IDOK;
-using ui::IDYES;
-using ui::MB_ICONASTERISK;
 using ui::MB_ICONEXCLAMATION;
-using ui::MB_ICONHAND;
 using ui::MB_OK;
 using ui::MB_OKCANCEL;
-using ui::MB_YESNO;
-using ui::MB_YESNOCANCEL;
 
 HostServices* host(Call& c) { return c.runtime().host; }
 
@@ -67,19 +62,13 @@ void confirmbox(Call& c) {
 }
 
 void messagebox(Call& c) {
-  uint32_t style = 0;
-  switch (c.argInt(2)) {
-    case 1: case 2: style = MB_ICONASTERISK; break;
-    case 3: style = MB_ICONHAND; break;
-  }
-  switch (c.argInt(3)) {
-    case 1: style |= MB_OKCANCEL; break;
-    case 2: style |= MB_YESNO; break;
-    case 3: style |= MB_YESNOCANCEL; break;
-  }
+  const uint32_t style = messageBoxStyle(kMessageBoxIcons, c.argInt(2)) | messageBoxStyle(kMessageBoxButtons, c.argInt(3));
   auto* h = host(c);
   int answer = h ? showBox(*h, c.argString(0), c.argString(1), style) : 0;
-  c.resultInt(answer == IDCANCEL ? -1 : (answer == IDOK || answer == IDYES) ? 1 : 0);
+  int32_t result = 0;
+  for (const MessageBoxAnswer& a : kMessageBoxAnswers)
+    if (a.answer == answer) result = a.result;
+  c.resultInt(result);
 }
 
 void inputline(Call& c) {
