@@ -1,6 +1,6 @@
 // The EDIT control: its editing rules, and the message protocol that the console and
 // applets use.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/gdi/Gdi.h"
