@@ -28,6 +28,7 @@ enum HostMessage : uint32_t {
   // 1134 has no handler
   HM_GET_FOCUS = 1135,
   HM_LAUNCHER_START = 1136,
+  HM_CONSOLE_TEXT = 1137,  // console text is waiting to be moved into the console
 };
 
 // Commands of the main window's menu (the host's), which builtins send too.

@@ -11,21 +11,15 @@ namespace host {
 
 namespace ui = platform::ui;
 
-void AppletServices::consoleAppend(std::u16string_view text) {
-  if (HWND console = app_.console(); console && ui::IsWindow(console)) {
-    ui::SendMessageW(console, ui::EM_SETSEL, WPARAM(-1), -1);
-    std::u16string copy(text);
-    ui::PointerParam param{std::u16string_view(copy)};
-    ui::SendMessageW(console, ui::EM_REPLACESEL, 0, param.value());
-  }
-  if (consoleEcho) consoleEcho(text);
-}
+void AppletServices::consoleAppend(std::u16string_view text) { app_.consoleAppend(text); }
 
 void AppletServices::consoleClear() {
+  app_.consoleFlush();
   if (HWND console = app_.console(); console && ui::IsWindow(console)) ui::SendMessageW(console, ui::WM_SETTEXT, 0, 0);
 }
 
 bool AppletServices::consoleVisible() {
+  app_.consoleFlush();
   HWND console = app_.console();
   return console && ui::IsWindowVisible(console) == 1;
 }
@@ -48,6 +42,7 @@ void AppletServices::setAboutText(std::u16string_view text) { app_.setAboutText(
 void AppletServices::closeAfterRun() { runner_.setCloseAfterRun(); }
 
 void AppletServices::debugOut(std::u16string_view text) {
+  app_.consoleFlush();
   std::string line = platform::text::utf16ToUtf8(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   std::fprintf(stderr, "debugout: %s\n", line.c_str());

@@ -14,11 +14,9 @@ class AppletServices : public interaction::HostServices {
  public:
   AppletServices(HostApp& app, AppletRunner& runner) : app_(app), runner_(runner) {}
 
-  // Console text also goes here as it is appended (standard output).
-  std::function<void(std::u16string_view)> consoleEcho;
-
   void consoleAppend(std::u16string_view text) override;
   void consoleClear() override;
+  void consoleFlush() override { app_.consoleFlush(); }
   bool consoleVisible() override;
   bool raiseOtherWindow(std::u16string_view title) override;
   void setTitle(std::u16string_view title) override;

@@ -11,6 +11,9 @@
 #include "platform/shell/ShellApi.h"
 #include "platform/ui/ListViewConstants.h"
 #include "platform/ui/MenuConstants.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Metrics.h"
+#include "platform/ui/WindowStyles.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Menu.h"
@@ -226,7 +229,10 @@ LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
   }
   switch (id) {
     case IDM_EXIT: ui::PostMessageW(mainWindow_, WM_CLOSE, 0, 0); break;
-    case IDM_ABOUT: messageBox(mainWindow_, aboutText(), title(), MB_OK); break;
+    case IDM_ABOUT:
+      deliverConsoleText();
+      messageBox(mainWindow_, aboutText(), title(), MB_OK);
+      break;
     case IDM_CONSOLE: toggleConsole(); break;
     default: queue(mainWindow_, WM_COMMAND, wp, lp); break;
   }
@@ -252,6 +258,9 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       return 0;
     case HM_LAUNCHER_START:
       launcherStart();
+      return 0;
+    case HM_CONSOLE_TEXT:
+      deliverConsoleText();
       return 0;
   }
   if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
@@ -285,6 +294,7 @@ void HostApp::close() {
 }
 
 void HostApp::cleanup() {
+  deliverConsoleText();
   if (onCleanup) onCleanup();
   if (menuBar_) {
     ui::DestroyWindow(menuBar_);
@@ -304,11 +314,21 @@ void HostApp::applyFullScreen() {
   ui::MoveWindow(mainWindow_, r.left, r.top - kBarHeight, r.right, r.bottom + kBarHeight, 1);
 }
 
-bool HostApp::createConsole() {
+HWND createConsoleEdit(HWND parent, const RECT& r, int32_t id) {
   // A hidden, read-only, multi-line EDIT child.
   constexpr platform::DWORD kStyle = ui::WS_CHILD | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL | ui::ES_READONLY |
                                      ui::ES_NOHIDESEL | ui::ES_AUTOHSCROLL | ui::ES_AUTOVSCROLL | ui::ES_MULTILINE;
-  console_ = createChild(u"EDIT", kStyle, consoleRect_, mainWindow_, kConsoleId);
+  return createChild(u"EDIT", kStyle, r, parent, id);
+}
+
+void appendAtEnd(HWND edit, std::u16string_view text) {
+  ui::SendMessageW(edit, ui::EM_SETSEL, WPARAM(-1), -1);
+  ui::PointerParam param{text};
+  ui::SendMessageW(edit, ui::EM_REPLACESEL, 0, param.value());
+}
+
+bool HostApp::createConsole() {
+  console_ = createConsoleEdit(mainWindow_, consoleRect_, kConsoleId);
   consoleVisible_ = false;
   return console_ != 0;
 }
@@ -334,6 +354,24 @@ HWND HostApp::makeMenuBar(bool hidden) {
   HWND bar = shell::SHCreateMenuBar(&mb) ? mb.hwndMB : 0;
   if (!bar) messageBox(mainWindow_, u"SHCreateMenuBar Failed", u"Error", MB_OK);
   return bar;
+}
+
+void HostApp::consoleAppend(std::u16string_view text) {
+  if (consoleEcho_) consoleEcho_->add(text);
+  if (consoleFeed_.add(text) && mainWindow_) ui::PostMessageW(mainWindow_, HM_CONSOLE_TEXT, 0, 0);
+}
+
+void HostApp::consoleFlush() {
+  if (consoleFeed_.busy()) ui::SendMessageW(mainWindow_, HM_CONSOLE_TEXT, 0, 0);
+  if (consoleEcho_) consoleEcho_->flush();
+}
+
+// Everything gathered goes into the console at its end, one insertion a batch.
+void HostApp::deliverConsoleText() {
+  while (std::optional<std::u16string> text = consoleFeed_.take()) {
+    if (isWindow(console_)) appendAtEnd(console_, *text);
+  }
+  if (consoleEcho_) consoleEcho_->flush();
 }
 
 void HostApp::createMenuBar() { menuBar_ = makeMenuBar(false); }

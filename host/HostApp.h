@@ -13,6 +13,8 @@
 #include "builtins/interaction/EventQueue.h"
 #include "host/AppletScan.h"
 #include "host/AppletThread.h"
+#include "host/ConsoleEcho.h"
+#include "host/ConsoleFeed.h"
 #include "host/HostMessages.h"
 #include "host/Startup.h"
 #include "platform/DeviceTypes.h"
@@ -75,6 +77,17 @@ class HostApp {
   bool createConsole();
   void setConsoleVisible(bool visible);
   void toggleConsole();
+  // Where console text is echoed (standard output); none by default.
+  void setConsoleEcho(ConsoleEcho* echo) { consoleEcho_ = echo; }
+  // Applet thread: text for the console, gathered and moved into it by the host
+  // thread, so that a burst of writes costs the console one append.
+  void consoleAppend(std::u16string_view text);
+  // Applet thread, before anything that depends on the console's text or on the
+  // order of output: returns once all text appended so far is in the console and
+  // written out.
+  void consoleFlush();
+  // Host thread: moves the gathered text into the console.
+  void deliverConsoleText();
 
   // Menu bar.
   void createMenuBar();
@@ -128,6 +141,8 @@ class HostApp {
   HWND menuBar_ = 0;
   HWND listView_ = 0;
   bool consoleVisible_ = false;
+  ConsoleFeed consoleFeed_;
+  ConsoleEcho* consoleEcho_ = nullptr;
   RECT consoleRect_;
   std::vector<std::u16string> applets_;
   // Per standard control class: the forwarding procedure and the procedure it
@@ -138,5 +153,8 @@ class HostApp {
 
 // Placement of the console for a screen size.
 RECT consoleRectFor(int screenWidth, int screenHeight);
+// The console's EDIT child, hidden, and an append at its end.
+HWND createConsoleEdit(HWND parent, const RECT& r, int32_t id);
+void appendAtEnd(HWND edit, std::u16string_view text);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 
 namespace host {
 
+using builtins::HM_CONSOLE_TEXT;
 using builtins::HM_LAUNCHER_START;
 using builtins::HM_MENU_DELETE;
 using builtins::HM_MENUBAR_HIDE;

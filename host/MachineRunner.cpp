@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "applet/Loader.h"
+#include "platform/automation/Activity.h"
 
 namespace host {
 
@@ -20,6 +21,17 @@ void MachineRunner::run() {
   // The loop saw the stop flag with a plain read; the close protocol wrote
   // close-after-run before that flag, and the applet thread reads it next.
   std::atomic_thread_fence(std::memory_order_acquire);
+}
+
+}  // namespace host
+
+namespace host {
+
+void MachineRunner::setCloseAfterRun() {
+  machine_.closeAfterRun().store(true);
+  // The automation's end of a headless run tells a close it completes from one of
+  // an applet that waited in vain.
+  platform::automation::activity().endRequested();
 }
 
 }  // namespace host

@@ -21,7 +21,7 @@ class MachineRunner : public AppletRunner {
   bool stopRequested() override { return !machine_.isRunning(); }
   void requestStop() override { machine_.requestStop(); }
   bool closeAfterRun() override { return machine_.closeAfterRun().load(); }
-  void setCloseAfterRun() override { machine_.closeAfterRun().store(true); }
+  void setCloseAfterRun() override;
   // Whether a runtime error (or an internal failure) ended the run.
   bool failed() const { return failed_.load(); }
 

@@ -47,12 +47,18 @@ namespace fs = std::filesystem;
 namespace automation = platform::automation;
 
 // Tells the automation when the applet waits for input and when input arrives.
+// Console text already appended is on standard output before the wait is known.
 class ActivityLink : public interaction::EventObserver {
  public:
+  explicit ActivityLink(ConsoleEcho& echo) : echo_(echo) {}
   void waiting(interaction::WaitKind kind) override {
+    if (kind != interaction::WaitKind::none) echo_.flush();
     automation::activity().waiting(kind != interaction::WaitKind::none, kind == interaction::WaitKind::message);
   }
   void inputQueued() override { automation::activity().inputQueued(); }
+
+ private:
+  ConsoleEcho& echo_;
 };
 
 // A message box without owner.
@@ -64,9 +70,17 @@ void messageBox(std::u16string_view text, std::u16string_view caption) {
 void showRuntimeMessage(std::u16string_view text) { messageBox(text, u"VelmarC Runtime"); }
 
 // The runtime message box: no owner, OK only.
+// Console text appended before the message comes before it.
 class RuntimeBox : public vm::RuntimeMessages {
  public:
-  void show(std::u16string_view text) override { showRuntimeMessage(text); }
+  RuntimeBox(HostApp& app) : app_(app) {}
+  void show(std::u16string_view text) override {
+    app_.consoleFlush();
+    showRuntimeMessage(text);
+  }
+
+ private:
+  HostApp& app_;
 };
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -76,22 +90,6 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Older applets go to vcshellv2 beside this program; the process then ends.
-void handOffToV2(const Settings& settings) {
-  std::string self = ownProgram();
-  std::string v2 = fs::path(self).parent_path().string() + "/" + kV2ProgramName;
-  std::error_code ec;
-  if (!fs::exists(v2, ec) || fs::is_directory(v2, ec)) {
-    messageBox(kMissingV2Text, kMissingV2Caption);
-    return;
-  }
-  if (sameIgnoringCase(v2, self)) {
-    messageBox(kRenamedText, u"Error");
-    return;
-  }
-  spawnProgram(v2, commandLineFor(settings, settings.appletPath));
-}
-
 // The one line of a run that cannot start.
 int cannotStart(const std::string& why) {
   std::fprintf(stderr, "vcshell: %s\n", why.c_str());
@@ -99,11 +97,29 @@ int cannotStart(const std::string& why) {
   return kExitCannotStart;
 }
 
+// Older applets go to vcshellv2 beside this program, whose status this process
+// ends with.
+int handOffToV2(const Settings& settings) {
+  std::string self = ownProgram();
+  std::string v2 = fs::path(self).parent_path().string() + "/" + kV2ProgramName;
+  std::error_code ec;
+  if (!fs::exists(v2, ec) || fs::is_directory(v2, ec)) {
+    messageBox(kMissingV2Text, kMissingV2Caption);
+    return cannotStart(settings.appletPath + ": the older runtime " + kV2ProgramName + " was not found (looked for " +
+                       v2 + ")");
+  }
+  if (sameIgnoringCase(v2, self)) {
+    messageBox(kRenamedText, u"Error");
+    return cannotStart(settings.appletPath + ": this program is installed as the older runtime " + v2);
+  }
+  return runToEnd(v2, commandLineFor(settings, settings.appletPath));
+}
+
 }  // namespace
 
 int runProgram(const Settings& settings) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
-  for (const std::string& why : {rootProblem(settings.root), scriptProblem(settings.script)})
+  for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
   AppletLocation location = locateApplet(settings.root, settings.appletPath);
   StartupChoice choice = chooseStartup(location.hostPath);
@@ -128,7 +144,7 @@ int runProgram(const Settings& settings) {
   if (!files) {
     if (onScreen)
       messageBox(platform::text::utf8ToUtf16("Cannot open the device at " + settings.root + ": " + error), u"Error");
-    return cannotStart("--root=" + error);
+    return cannotStart(settings.rootLabel + error);
   }
 
   if (!location.storageCardFolder.empty()) files->mountStorageCard(location.storageCardFolder);
@@ -136,16 +152,17 @@ int runProgram(const Settings& settings) {
     location.devicePath = mapped;
   applet::TempResources resources(*files);
 
-  if (choice.kind == AppletKind::v2) {
-    handOffToV2(settings);
-    return kExitNormal;
-  }
+  if (choice.kind == AppletKind::v2) return handOffToV2(settings);
   if (choice.launcherMode) {
     // One launcher per device: a running one (or an applet still titled as the
     // launcher) comes to the front instead. Looking and listing this one are one
     // step, so of launchers started at once one stays.
     long other = registry.publishUnlessFound(kMainClass, kInitialTitle);
-    if (other && registry.raise(other)) return kExitNormal;
+    if (other && registry.raise(other)) {
+      // Nobody sees that come about without a window; a script given here cannot run.
+      if (!onScreen || !settings.script.empty()) cannotStart(kOtherLauncherRuns);
+      return settings.script.empty() ? kExitNormal : kExitCannotStart;
+    }
     signal(SIGCHLD, SIG_IGN);  // started applets are not waited for
   }
 
@@ -199,9 +216,10 @@ int runProgram(const Settings& settings) {
   std::unique_ptr<vm::Machine> machine;
   std::unique_ptr<MachineRunner> runner;
   std::unique_ptr<AppletThread> thread;
-  ActivityLink activityLink;
-  RuntimeBox runtimeBox;
   ConsoleEcho echo(stdout);
+  app.setConsoleEcho(&echo);
+  ActivityLink activityLink(echo);
+  RuntimeBox runtimeBox(app);
   BackingBitmap backing;
 
   if (!refused.empty()) {
@@ -210,11 +228,10 @@ int runProgram(const Settings& settings) {
     cannotStart(refused);
   } else if (!choice.launcherMode) {
     dispatch = std::make_unique<builtins::TableDispatch>(
-        table, runtime, [](std::u16string_view text) { showRuntimeMessage(text); });
+        table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
     services = std::make_unique<AppletServices>(app, *runner);
-    services->consoleEcho = [&echo](std::u16string_view text) { echo.write(text); };
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
     // The window's picture as it is now: the white of start-up.
@@ -223,7 +240,10 @@ int runProgram(const Settings& settings) {
       runtime.backing = &backing.state();
     }
     thread = std::make_unique<AppletThread>(*runner, [main] { platform::ui::PostMessageW(main, WM_CLOSE, 0, 0); });
-    thread->onEnded = [] { automation::activity().appletEnded(); };
+    thread->onEnded = [&echo] {
+      echo.flush();
+      automation::activity().appletEnded();
+    };
     app.setApplet(thread.get(), runner.get());
     automation::activity().appletStarted();
   } else {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display/ViewGeometry.h"
+
 namespace host {
 namespace {
 
@@ -44,6 +46,12 @@ bool parseSerial(const std::string& s, Settings& out) {
   return true;
 }
 
+bool parseZoom(const std::string& s, int& out) {
+  return parsePositive(s, out) && out <= platform::display::kMaxZoom;
+}
+
+const std::string kZoomRange = "expected a zoom from 1 to " + std::to_string(platform::display::kMaxZoom);
+
 bool displayAvailable(const EnvLookup& env) {
   auto nonEmpty = [&](const char* name) {
     auto v = env(name);
@@ -60,6 +68,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
 
   if (auto v = env("VELMARC_ROOT"); v && !v->empty()) {
     s.root = *v;
+    s.rootLabel = "VELMARC_ROOT=";
   } else {
     std::string data;
     if (auto x = env("XDG_DATA_HOME"); x && !x->empty()) data = *x;
@@ -71,8 +80,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
   if (auto v = env("VELMARC_HEADLESS"); v && *v == "1") s.headless = true;
   if (auto v = env("VELMARC_SCREEN"); v && !v->empty() && !parseScreen(*v, s))
     r.error = "VELMARC_SCREEN: expected WxH or WxHxBPP, got \"" + *v + "\"";
-  if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && (!parsePositive(*v, s.zoom) || s.zoom > 16))
-    r.error = "VELMARC_ZOOM: expected a zoom from 1 to 16, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_ZOOM"); v && !v->empty() && !parseZoom(*v, s.zoom))
+    r.error = "VELMARC_ZOOM: " + kZoomRange + ", got \"" + *v + "\"";
   if (auto v = env("VELMARC_MEMORY"); v && !v->empty() && !parsePositive(*v, s.memoryMiB))
     r.error = "VELMARC_MEMORY: expected a number of MiB, got \"" + *v + "\"";
   if (auto v = env("VELMARC_SERIAL"); v && !v->empty()) {
@@ -90,16 +99,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
 
   size_t i = 0;
   for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
     if (a == "--") {
       ++i;
       break;
     }
+    if (a == "-h") a = "--help";
     if (a.rfind("--", 0) != 0) break;
+    // An option's value: after "=", or the next word.
     auto value = [&](const char* name) -> std::optional<std::string> {
       std::string prefix = std::string(name) + "=";
       if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
-      return std::nullopt;
+      if (a != name) return std::nullopt;
+      if (i + 1 < args.size()) return args[++i];
+      return std::string();
     };
     if (a == "--help") s.help = true;
     else if (a == "--version") s.version = true;
@@ -107,10 +120,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     else if (auto v = value("--root")) {
       if (v->empty()) r.error = "--root needs a folder";
       s.root = *v;
+      s.rootLabel = "--root=";
     } else if (auto v = value("--screen")) {
       if (!parseScreen(*v, s)) r.error = "--screen: expected WxH or WxHxBPP, got \"" + *v + "\"";
     } else if (auto v = value("--zoom")) {
-      if (!parsePositive(*v, s.zoom) || s.zoom > 16) r.error = "--zoom: expected a zoom from 1 to 16, got \"" + *v + "\"";
+      if (!parseZoom(*v, s.zoom)) r.error = "--zoom: " + kZoomRange + ", got \"" + *v + "\"";
     } else if (auto v = value("--memory")) {
       if (!parsePositive(*v, s.memoryMiB)) r.error = "--memory: expected a number of MiB, got \"" + *v + "\"";
     } else if (auto v = value("--script")) {
@@ -164,18 +178,20 @@ std::string helpText() {
 
 Runs a VelmarC applet (.app file, format 3000) on an emulated handheld device.
 Without an applet, shows the launcher: a list of every applet on the device.
-Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell.
+Older applets (formats 1976 to 2000) are handed to vcshellv2 beside vcshell,
+whose exit status vcshell ends with.
 Options come first; the words after them form the applet path, joined with
 single spaces, so an unquoted path with spaces works (after --, every word
 is part of the path).
 
-Options (environment variable in brackets):
+Options (environment variable in brackets; a value follows = or is the next
+word, --script FILE; -h is --help):
   --root=DIR           device root folder [VELMARC_ROOT]
                        (default $XDG_DATA_HOME/velmarc/device)
   --headless           no window; also the default when no display is
                        available [VELMARC_HEADLESS=1]
   --screen=WxH[xBPP]   screen size and depth (default 240x320x16) [VELMARC_SCREEN]
-  --zoom=N             window zoom (default 2) [VELMARC_ZOOM]
+  --zoom=N             window zoom, 1 to 16 (default 2) [VELMARC_ZOOM]
   --memory=MiB         memory budget of the applet's texts and cells
                        (default 512) [VELMARC_MEMORY]
   --script=FILE        automation script, - for standard input
@@ -201,15 +217,25 @@ screen pixels):
   menu PATH                                  pick a menu item, e.g. File>Console
   wait MS | idle                             let time pass / wait for the applet
   screenshot FILE | close
+Input that must reach a waitkey or waitpen follows an idle (the applet is
+then blocked in its wait). Each wait takes one character or pen-up: 'type ab'
+feeds one waitkey and queues the rest. Pen positions in the applet's events
+are relative to its client area, below the 26-pixel task bar at the top of the
+screen; taps on the task bar do not reach the applet. A command that fails
+while the script runs (a screenshot that cannot be written, a menu item that
+is not there) writes 'vcshell: script:LINE: ...' and the script goes on; the
+exit status does not change for it.
 
 Exit status:
   0  the program ended normally, or its user (or the script) closed it
   1  a runtime error (or an internal failure) ended the applet
   2  the run could not start: a bad option, an unusable --root or --script,
-     a script line that is no command, a file the loader refuses, or (headless
-     without a script, where nothing could use the launcher) an applet path
-     that is missing or names a folder or a file of another kind; one line
-     'vcshell: ...' on standard error names the file and the reason
+     a script line that is no command, a file the loader refuses, an older
+     applet without vcshellv2 beside vcshell, a script given to a launcher
+     while another launcher of the device runs (which comes forward instead),
+     or (headless without a script, where nothing could use the launcher) an
+     applet path that is missing or names a folder or a file of another kind;
+     one line 'vcshell: ...' on standard error names the file and the reason
   3  headless: the script has ended while the applet waits for input that
      nothing can give
 )";

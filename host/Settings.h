@@ -17,6 +17,8 @@ struct SerialMapping {
 
 struct Settings {
   std::string root;      // device root folder on the host
+  // How messages name the root, before its folder: where the folder came from.
+  std::string rootLabel = "device root ";
   bool headless = false;
   int screenWidth = 240;
   int screenHeight = 320;
@@ -38,7 +40,8 @@ struct ParseResult {
   std::string error;  // empty on success
 };
 
-// Parse the words after the program name.
+// Parse the words after the program name. An option's value follows "=" or is the
+// next word (`--script FILE`); "-h" is "--help".
 ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLookup& env);
 EnvLookup processEnvironment();
 

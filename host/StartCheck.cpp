@@ -21,8 +21,8 @@ std::string systemError() { return std::strerror(errno); }
 
 }  // namespace
 
-std::string rootProblem(const std::string& root) {
-  const std::string name = "--root=" + root;
+std::string rootProblem(const std::string& root, const std::string& label) {
+  const std::string name = label + root;
   struct stat st;
   if (::stat(root.c_str(), &st) != 0) {
     std::error_code ec;

@@ -10,8 +10,13 @@
 
 namespace host {
 
+// A launcher started while another of the same device runs asks that one to come
+// forward and ends; headless (or with a script, which cannot run) it says so.
+inline constexpr char kOtherLauncherRuns[] = "a launcher already runs on this device; it was asked to come forward";
+
 // The device root: a folder (made when missing) that can be read and written.
-std::string rootProblem(const std::string& root);
+// `label` names it before its folder ("--root=", "VELMARC_ROOT=").
+std::string rootProblem(const std::string& root, const std::string& label);
 
 // The script file (not standard input): readable, every line a command.
 std::string scriptProblem(const std::string& script);

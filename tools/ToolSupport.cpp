@@ -88,3 +88,34 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size, std:
 }
 
 }  // namespace tools
+
+namespace tools {
+
+std::string notTextReason(const std::vector<uint8_t>& bytes) {
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    const uint8_t b = bytes[i];
+    if (b == 0) return "NUL byte at offset " + std::to_string(i);
+    // The length of the sequence a lead byte starts and the least code point it may
+    // carry (shorter forms are overlong).
+    size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    uint32_t cp = length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+    bool good = length > 0 && i + length <= n;
+    for (size_t k = 1; good && k < length; ++k) {
+      good = (bytes[i + k] & 0xC0) == 0x80;
+      cp = cp << 6 | (bytes[i + k] & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (good && length > 1) good = cp >= least[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!good) return "invalid UTF-8 at offset " + std::to_string(i);
+    i += length;
+  }
+  return {};
+}
+
+void writeCapped(std::FILE* out, const std::vector<std::string>& lines, size_t limit, const std::string& program) {
+  for (size_t i = 0; i < lines.size() && i < limit; ++i) std::fprintf(out, "%s\n", lines[i].c_str());
+  if (lines.size() > limit) std::fprintf(out, "%s: ... %zu more errors\n", program.c_str(), lines.size() - limit);
+}
+
+}  // namespace tools

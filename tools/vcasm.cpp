@@ -1,7 +1,7 @@
 // vcasm: assembly text to applet file.
 //   vcasm [-o OUTPUT] SOURCE      (OUTPUT defaults to SOURCE with the extension .app)
 // Every bad input ends with its reason on standard error (one line, or one line per
-// error of the source as FILE:LINE: what) and status 1.
+// error of the source as FILE:LINE: what, the first 20 of them) and status 1.
 #include <iostream>
 #include <string>
 
@@ -10,11 +10,15 @@
 
 namespace {
 
+constexpr size_t kErrorsShown = 20;  // a wrong file gives pages of errors; the first ones tell
+
 constexpr char kUsage[] =
     "usage: vcasm [-o OUTPUT] SOURCE\n"
     "Assembles the text form of a VelmarC applet (docs/assembly.md) into an applet\n"
     "file. OUTPUT defaults to SOURCE with the extension .app. Errors are written as\n"
-    "FILE:LINE: what; then no file is written and the status is 1.\n";
+    "FILE:LINE: what (the first 20, then how many more); then no file is written\n"
+    "and the status is 1. A file that is not text (a NUL byte, invalid UTF-8) is\n"
+    "refused with one line.\n";
 
 std::string defaultOutput(const std::string& source) {
   size_t dot = source.find_last_of('.');
@@ -41,8 +45,13 @@ int main(int argc, char** argv) {
     std::cerr << "vcasm: " << error << "\n";
     return 1;
   }
+  if (std::string why = tools::notTextReason(*text); !why.empty()) {
+    std::cerr << "vcasm: " << args.input << ": not an assembly text (" << why << ")\n";
+    return 1;
+  }
   tools::AssembleResult r = tools::assemble(std::string(text->begin(), text->end()), args.input);
-  for (const auto& e : r.errors) std::cerr << e << "\n";
+  std::cerr.flush();
+  tools::writeCapped(stderr, r.errors, kErrorsShown, "vcasm");
   if (!r.ok()) return 1;
   std::string output = args.output.empty() ? defaultOutput(args.input) : args.output;
   if (!tools::writeWholeFile(output, r.bytes.data(), r.bytes.size(), error)) {

@@ -81,30 +81,32 @@ bool Machine::run() {
   ip_ = 0;
   exitFunction_ = -1;
   bool result = loop();
-  if (exitFunction_ != -1) runExitFunction();
+  // A runtime error in the exit function ends the run as one in the main code does.
+  if (exitFunction_ != -1 && !runExitFunction()) result = false;
   steps_.clear();
   count_ = 0;
   stringPool_ = {};
   return result;
 }
 
-void Machine::runExitFunction() {
+bool Machine::runExitFunction() {
   stop_.store(false);
   try {
     pushTagged(vtAddr, 0);
   } catch (...) {  // a full stack (or no memory): the exit function cannot be called
     stop_.store(true);
-    return;
+    return false;
   }
   uint32_t ip = ip_, fp = fp_;
   bool stop = stop_.load();
   ip_ = uint32_t(exitFunction_);
-  loop();
+  const bool ended = loop();
   ip_ = ip;
   fp_ = fp;
   stop_.store(stop);
   if (!stack_.empty()) stack_.pop();  // the exit function's result
   stop_.store(true);
+  return ended;
 }
 
 bool Machine::runtimeError(uint32_t index, const char* name) {

@@ -78,7 +78,7 @@ class Machine final : public Registers, public MachineAccess {
   uint8_t fuse(uint32_t index) const;  // handler of steps_[index], maybe a superinstruction
   bool loop();
   bool dispatch();
-  void runExitFunction();
+  bool runExitFunction();  // false when a runtime error ended it
   bool runtimeError(uint32_t index, const char* name);
   void show(std::u16string_view text) {
     if (messages_) messages_->show(text);

@@ -3,6 +3,7 @@
 #include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "builtins/interaction/MessageBoxKinds.h"
 #include "platform/ui/ControlConstants.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Metrics.h"
@@ -17,21 +18,16 @@ namespace {
 
 using builtins::Call;
 namespace ui = platform::ui;
-using ui::IDCANCEL;
 using ui::IDOK;
-using ui::IDYES;
-using ui::MB_ICONASTERISK;
 using ui::MB_ICONEXCLAMATION;
-using ui::MB_ICONHAND;
 using ui::MB_OK;
 using ui::MB_OKCANCEL;
-using ui::MB_YESNO;
-using ui::MB_YESNOCANCEL;
 
 HostServices* host(Call& c) { return c.runtime().host; }
 
 // Shows the main window, then a message box owned by it; the button chosen.
 int showBox(HostServices& h, std::u16string_view text, std::u16string_view caption, uint32_t style) {
+  h.consoleFlush();
   ui::ShowWindow(h.mainWindow(), ui::SW_SHOW);
   std::u16string t(text), cap(caption);
   return ui::controls::MessageBoxW(h.mainWindow(), t.c_str(), cap.c_str(), style);
@@ -66,23 +62,18 @@ void confirmbox(Call& c) {
 }
 
 void messagebox(Call& c) {
-  uint32_t style = 0;
-  switch (c.argInt(2)) {
-    case 1: case 2: style = MB_ICONASTERISK; break;
-    case 3: style = MB_ICONHAND; break;
-  }
-  switch (c.argInt(3)) {
-    case 1: style |= MB_OKCANCEL; break;
-    case 2: style |= MB_YESNO; break;
-    case 3: style |= MB_YESNOCANCEL; break;
-  }
+  const uint32_t style = messageBoxStyle(kMessageBoxIcons, c.argInt(2)) | messageBoxStyle(kMessageBoxButtons, c.argInt(3));
   auto* h = host(c);
   int answer = h ? showBox(*h, c.argString(0), c.argString(1), style) : 0;
-  c.resultInt(answer == IDCANCEL ? -1 : (answer == IDOK || answer == IDYES) ? 1 : 0);
+  int32_t result = 0;
+  for (const MessageBoxAnswer& a : kMessageBoxAnswers)
+    if (a.answer == answer) result = a.result;
+  c.resultInt(result);
 }
 
 void inputline(Call& c) {
   auto* h = host(c);
+  if (h) h->consoleFlush();
   c.resultString(h ? ui::controls::InputDialog(h->mainWindow(), c.argString(0), inputDialogPlacement())
                    : std::u16string());
 }

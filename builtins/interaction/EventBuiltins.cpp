@@ -2,6 +2,7 @@
 
 #include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
+#include "builtins/interaction/EventCodes.h"
 #include "builtins/interaction/HostServices.h"
 #include "platform/threads/Thread.h"
 #include "platform/ui/ControlConstants.h"
@@ -44,6 +45,9 @@ void outOfMemory(HostServices& h) {
   ui::PostQuitMessage(0);
 }
 uint16_t high(uint32_t v) { return uint16_t(v >> 16); }
+constexpr int32_t code(EventCode c) { return int32_t(c); }
+// The close record and port events are queued under their own codes.
+static_assert(kCloseMessage == code(EventCode::penDown) && kSerialMessage == code(EventCode::serial));
 
 void setPen(LastEvent& last, int32_t lParam) {
   last.penX.store(int16_t(low(uint32_t(lParam))));
@@ -59,22 +63,22 @@ int32_t takeEvent(HostServices& h, int32_t wait, EventRecord& record) {
   LastEvent& last = q.last();
   last.control.store(low(uint32_t(windowId(record.window))));
   switch (record.message) {
-    case 0: return 0;
-    case WM_CHAR: last.key.store(low(record.wParam)); return 1;
-    case WM_MOUSEMOVE: setPen(last, record.lParam); return 2;
-    case WM_HIBERNATE: outOfMemory(h); return 3;
-    case WM_LBUTTONDOWN: setPen(last, record.lParam); return 4;
-    case WM_LBUTTONUP: setPen(last, record.lParam); return 5;
-    case WM_LBUTTONDBLCLK: return 6;
-    case WM_PAINT: return 7;
+    case 0: return code(EventCode::none);
+    case WM_CHAR: last.key.store(low(record.wParam)); return code(EventCode::character);
+    case WM_MOUSEMOVE: setPen(last, record.lParam); return code(EventCode::penMove);
+    case WM_HIBERNATE: outOfMemory(h); return code(EventCode::lowMemory);
+    case WM_LBUTTONDOWN: setPen(last, record.lParam); return code(EventCode::penDown);
+    case WM_LBUTTONUP: setPen(last, record.lParam); return code(EventCode::penUp);
+    case WM_LBUTTONDBLCLK: return code(EventCode::doubleTap);
+    case WM_PAINT: return code(EventCode::paint);
     case WM_COMMAND:
       last.item.store(low(record.wParam));
       last.control.store(low(record.wParam));
       last.notify.store(high(record.wParam));
-      return 8;
-    case WM_KEYDOWN: last.key.store(low(record.wParam)); return 9;
-    case WM_KEYUP: last.key.store(low(record.wParam)); return 10;
-    case WM_TIMER: last.item.store(low(record.wParam)); return 11;
+      return code(EventCode::command);
+    case WM_KEYDOWN: last.key.store(low(record.wParam)); return code(EventCode::keyDown);
+    case WM_KEYUP: last.key.store(low(record.wParam)); return code(EventCode::keyUp);
+    case WM_TIMER: last.item.store(low(record.wParam)); return code(EventCode::timer);
     default: return int32_t(record.message);  // the close record (4), serial events (12), posted codes
   }
 }

@@ -18,10 +18,15 @@ class HostServices {
   virtual ~HostServices() = default;
 
   // Console edit: append at the caret (EM_SETSEL -1,-1 then EM_REPLACESEL), empty
-  // it (WM_SETTEXT with no text), and whether it is visible.
+  // it (WM_SETTEXT with no text), and whether it is visible. Appended text may reach
+  // the console and standard output a little later, always in order; emptying it,
+  // asking whether it is visible and the host's own output come after all text
+  // appended before them. consoleFlush returns once the text appended so far is in
+  // the console and written out (before a box, so that its line follows the text).
   virtual void consoleAppend(std::u16string_view text) = 0;
   virtual void consoleClear() = 0;
   virtual bool consoleVisible() = 0;
+  virtual void consoleFlush() = 0;
 
   // Another runtime main window with this title: bring it forward and give true.
   virtual bool raiseOtherWindow(std::u16string_view title) = 0;

@@ -9,6 +9,7 @@ void Activity::appletStarted() {
   started_ = true;
   ended_ = false;
   waiting_ = false;
+  endRequested_ = false;
   changed_.notify_all();
 }
 
@@ -30,6 +31,16 @@ void Activity::inputQueued() {
   std::lock_guard lock(mutex_);
   inputSinceWait_ = true;
   changed_.notify_all();
+}
+
+void Activity::endRequested() {
+  std::lock_guard lock(mutex_);
+  endRequested_ = true;
+}
+
+bool Activity::endWasRequested() const {
+  std::lock_guard lock(mutex_);
+  return endRequested_;
 }
 
 void Activity::modalOpened() {

@@ -21,6 +21,10 @@ class Activity {
   // `byTimers`: the wait is one for any event, which a timer's tick ends too.
   void waiting(bool on, bool byTimers = false);
   void inputQueued();
+  // The program was asked to end (closed by its user or the script, or by itself):
+  // it quits once the applet returns, or when closed again while it stays blocked.
+  void endRequested();
+  bool endWasRequested() const;
   void modalOpened();
   void modalClosed();
 
@@ -45,6 +49,7 @@ class Activity {
   bool waiting_ = false;
   bool byTimers_ = false;
   bool inputSinceWait_ = false;
+  bool endRequested_ = false;
   int modals_ = 0;
 };
 

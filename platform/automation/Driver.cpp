@@ -1,6 +1,7 @@
 #include "platform/automation/Driver.h"
 
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -18,7 +19,8 @@ void Driver::report(int line, const std::string& message) const {
     errors_(text);
     return;
   }
-  std::fprintf(stderr, "%s\n", text.c_str());
+  // As the program's other lines about its run: "vcshell: script:3: ...".
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
   std::fflush(stderr);
 }
 
@@ -166,7 +168,9 @@ bool Driver::closeWhenEnded(int ms) {
   for (int waited = 0; !activity_.waitEnded(kSliceMs); waited += kSliceMs) {
     if (stopped_ || (ms >= 0 && waited >= ms)) return false;
     if (waitsInVain()) {
-      waitedInVain_ = true;
+      // Closed before (by the script, as a user would) the applet stayed blocked:
+      // this close only completes that one.
+      if (!activity_.endWasRequested()) waitedInVain_ = true;
       close();
     }
   }

@@ -20,7 +20,8 @@ class Driver {
   static constexpr int kIdleTimeoutMs = 10000;
 
   using LineWriter = std::function<void(const std::string& line)>;
-  // `errors` receives problems with the script (default: stderr).
+  // `errors` receives problems with the script, "script:LINE: what" (default: a line
+  // on stderr after the program's name). The script goes on after each.
   Driver(Device& device, ModalAnswers& answers, Activity& activity, LineWriter errors = {});
 
   // Runs the script to its end (or until stop), reporting its bad lines first; then
@@ -37,7 +38,8 @@ class Driver {
   // A headless run's end: once the applet has ended (or none runs), close the main
   // window as a user would. An applet blocked in a wait that nothing but a script
   // could end is closed too, as a user would tap Exit (again, while it stays
-  // blocked); `waitedInVain` then tells. Waits at most `ms` (-1: without limit);
+  // blocked); `waitedInVain` then tells, unless the program had been asked to end
+  // before (the script closed it, and this close completes that). Waits at most `ms` (-1: without limit);
   // false on timeout.
   bool closeWhenEnded(int ms = -1);
   bool waitedInVain() const { return waitedInVain_; }

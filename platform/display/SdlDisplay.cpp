@@ -1,6 +1,7 @@
 #include "platform/display/SdlDisplay.h"
 
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 
 #include "platform/display/HostClipboard.h"
@@ -34,10 +35,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options, std:
   }
   std::unique_ptr<SdlDisplay> d(new SdlDisplay);
   gdi::ScreenSetting s = gdi::screenSetting();
-  int zoom = std::clamp(options.zoom, 1, 8);
+  int zoom = std::clamp(options.zoom, 1, kMaxZoom);
   if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     ZoomChoice fitted = fitZoom(zoom, s.width, s.height, usable.w, usable.h);
-    if (!fitted.note.empty()) std::fprintf(stderr, "%s\n", fitted.note.c_str());
+    if (!fitted.note.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, fitted.note.c_str());
     zoom = fitted.zoom;
   }
   d->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

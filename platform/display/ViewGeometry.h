@@ -24,6 +24,9 @@ struct ViewGeometry {
   POINT toScreenClamped(int windowX, int windowY) const;
 };
 
+// The largest window zoom there is (the options accept 1 to this).
+inline constexpr int kMaxZoom = 16;
+
 // The window zoom for a screen on a host display: the wanted zoom, or the largest
 // smaller one (at least 1) at which the window and a title bar fit the display's
 // usable area; with a note for the user when it had to be smaller.

@@ -25,7 +25,8 @@ struct Services : HostScreen {
   host::MainWindow window{app};
   IdleRunner runner;
   host::AppletServices services{app, runner};
-  std::u16string echoed;
+  std::FILE* out = std::tmpfile();
+  host::ConsoleEcho echo{out};
 
   static host::StartupChoice appletChoice() {
     host::StartupChoice c;
@@ -37,20 +38,49 @@ struct Services : HostScreen {
     window.create();
     app.createConsole();
     log.watch(app.console());
-    services.consoleEcho = [this](std::u16string_view t) { echoed += t; };
+    app.setConsoleEcho(&echo);
+  }
+  ~Services() { std::fclose(out); }
+  // The console notices posted to the main window and not yet handled (taken here).
+  int notices(HWND main) {
+    int n = 0;
+    ui::MSG m;
+    while (ui::PeekMessageW(&m, main, host::HM_CONSOLE_TEXT, host::HM_CONSOLE_TEXT, ui::PM_REMOVE)) ++n;
+    return n;
+  }
+  std::string echoed() {
+    std::string bytes(size_t(std::ftell(out)), '\0');
+    std::rewind(out);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), out));
+    return bytes;
   }
 };
 
 }  // namespace
 
-TEST(AppletServices, EveryConsoleWriteSelectsTheEndAndReplacesEvenWithNoText) {
+// Writes gather until the host thread moves them into the console: one notice to the
+// host and one append (at the caret, as every write is) for the lot, empty writes
+// included; once the host has caught up, the next write is announced again.
+TEST(AppletServices, ConsoleWritesGatherIntoOneNoticeAndOneAppend) {
   Services s;
   s.services.consoleAppend(u"ab");
   s.services.consoleAppend(u"");
-  const HWND console = s.app.console();
-  EXPECT_EQ(s.log.take({ui::EM_SETSEL, ui::EM_REPLACESEL}),
-            (std::vector<Msg>{{console, ui::EM_SETSEL, WPARAM(-1)}, {console, ui::EM_REPLACESEL},
-                              {console, ui::EM_SETSEL, WPARAM(-1)}, {console, ui::EM_REPLACESEL}}));
-  EXPECT_EQ(ui::windowText(console), u"ab");
-  EXPECT_EQ(s.echoed, u"ab");
+  s.services.consoleAppend(u"c\r");
+  const HWND console = s.app.console(), main = s.app.mainWindow();
+  EXPECT_EQ(s.notices(main), 1);
+  EXPECT_TRUE(s.log.take({ui::EM_SETSEL, ui::EM_REPLACESEL}).empty());
+  const std::vector<Msg> oneAppend{{console, ui::EM_SETSEL, WPARAM(-1)}, {console, ui::EM_REPLACESEL}};
+  s.app.deliverConsoleText();
+  EXPECT_EQ(s.log.take({ui::EM_SETSEL, ui::EM_REPLACESEL}), oneAppend);
+  EXPECT_EQ(ui::windowText(console), u"abc\r");
+  EXPECT_EQ(s.echoed(), "abc");  // the return waits for what follows it
+
+  s.services.consoleAppend(u"");
+  EXPECT_EQ(s.notices(main), 1);
+  s.app.deliverConsoleText();
+  s.app.deliverConsoleText();  // a late notice finds nothing to do
+  EXPECT_EQ(s.log.take({ui::EM_SETSEL, ui::EM_REPLACESEL}), oneAppend);
+  s.services.consoleAppend(u"\nd");
+  s.app.deliverConsoleText();
+  EXPECT_EQ(s.echoed(), "abc\nd");
 }

@@ -19,7 +19,9 @@
 namespace ui = platform::ui;
 namespace gdi = platform::gdi;
 using platform::HWND;
+using platform::LRESULT;
 using platform::UINT;
+using platform::WPARAM;
 
 TEST(Subclass, ControlInputIsQueuedAndStillReachesTheControl) {
   ui::resetForTests();
@@ -111,6 +113,74 @@ TEST(Backing, TheWindowRepaintsFromItAndMenuBarHideWhitensBoth) {
   app.setBacking(nullptr);
   ui::DestroyWindow(main);
   platform::shell::stopShell();
+  platform::display::disconnectWindowSystem();
+  ui::resetForTests();
+}
+
+// Console writes reach the console gathered into one append when the host gets to
+// them; the console must end as it would after each write on its own: the same text
+// (cut at the same place by the console's capacity), the same caret and the same
+// scrolling, also when the user has moved the caret first.
+TEST(Console, GatheredWritesLeaveItAsSeparateWritesWould) {
+  ui::resetForTests();
+  gdi::configureScreen({240, 320, 16});
+  platform::display::connectWindowSystem();
+  host::StartupChoice choice;
+  choice.kind = host::AppletKind::v3;
+  choice.launcherMode = false;
+  choice.menuBarWanted = false;
+  host::HostApp app(choice, 240, 320);
+  host::MainWindow window(app);
+  HWND main = window.create();
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(app.createConsole());
+  HWND single = host::createConsoleEdit(main, host::consoleRectFor(240, 320), 3);
+  ASSERT_NE(single, 0u);
+
+  const std::u16string block(1000, u'x');
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> pieces;
+    int caret = -1;  // where the user put the caret before the writes
+  } cases[] = {
+      {"lines enough to scroll", {}},
+      {"breaks split over writes, empty writes", {u"a\r", u"", u"\nb", u"\r", u"c", u""}},
+      {"at a caret the user moved", {u"one", u"\r\n", u"two"}, 2},
+      {"past the capacity", {}},
+  };
+  for (int i = 0; i < 60; ++i) cases[0].pieces.insert(cases[0].pieces.end(), {u"line", u"\r\n"});
+  for (int i = 0; i < 32; ++i) cases[3].pieces.insert(cases[3].pieces.end(), {block, u"\r\n"});
+
+  constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETFIRSTVISIBLELINE = 0x00CE, EM_GETLINECOUNT = 0x00BA;
+  struct State {
+    std::u16string text;
+    LRESULT selection, firstLine, lines;
+    bool operator==(const State&) const = default;
+  };
+  auto stateOf = [](HWND edit) {
+    return State{ui::windowText(edit), ui::SendMessageW(edit, EM_GETSEL, 0, 0),
+                 ui::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), ui::SendMessageW(edit, EM_GETLINECOUNT, 0, 0)};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (HWND edit : {app.console(), single}) {
+      ui::SendMessageW(edit, ui::WM_SETTEXT, 0, 0);
+      host::appendAtEnd(edit, u"start\r\n");
+      if (c.caret >= 0) ui::SendMessageW(edit, EM_SETSEL, WPARAM(c.caret), c.caret);
+    }
+    for (const auto& piece : c.pieces) {
+      app.consoleAppend(piece);
+      host::appendAtEnd(single, piece);
+    }
+    app.deliverConsoleText();
+    State gathered = stateOf(app.console()), separate = stateOf(single);
+    EXPECT_TRUE(gathered == separate) << "text lengths " << gathered.text.size() << " and " << separate.text.size()
+                                      << ", lines " << gathered.lines << " and " << separate.lines << ", first lines "
+                                      << gathered.firstLine << " and " << separate.firstLine;
+  }
+  EXPECT_EQ(ui::windowText(single).size(), 30000u);  // the last case filled it
+
+  ui::DestroyWindow(main);
   platform::display::disconnectWindowSystem();
   ui::resetForTests();
 }

@@ -73,6 +73,33 @@ TEST(Settings, OptionsOverrideAndTheRestIsThePathJoinedWithSpaces) {
   EXPECT_EQ(s.appletPath, "/my apps/Hello World.app");
 }
 
+TEST(Settings, AValueMayBeTheNextWordAndDashHIsHelp) {
+  auto r = parseCommandLine({"--root", "/dev1", "--screen", "320x240", "--zoom", "16", "--memory", "64", "--script", "-",
+                             "--serial", "COM2:=/dev/pts/4", "a.app"},
+                            envOf({}));
+  ASSERT_EQ(r.error, "");
+  const auto& s = r.settings;
+  EXPECT_EQ(s.root, "/dev1");
+  EXPECT_EQ(s.screenWidth, 320);
+  EXPECT_EQ(s.zoom, 16);
+  EXPECT_EQ(s.memoryMiB, 64);
+  EXPECT_EQ(s.script, "-");
+  ASSERT_EQ(s.serial.size(), 1u);
+  EXPECT_EQ(s.appletPath, "a.app");
+  EXPECT_EQ(parseCommandLine({"--script"}, envOf({})).error, "--script needs a file (or - for standard input)");
+  EXPECT_EQ(parseCommandLine({"--root"}, envOf({})).error, "--root needs a folder");
+  r = parseCommandLine({"-h"}, envOf({}));
+  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.settings.help);
+  EXPECT_EQ(r.settings.appletPath, "");
+}
+
+TEST(Settings, MessagesNameTheRootAsItWasGiven) {
+  EXPECT_EQ(parseCommandLine({}, envOf({{"VELMARC_ROOT", "/r"}})).settings.rootLabel, "VELMARC_ROOT=");
+  EXPECT_EQ(parseCommandLine({"--root", "/o"}, envOf({{"VELMARC_ROOT", "/r"}})).settings.rootLabel, "--root=");
+  EXPECT_EQ(parseCommandLine({}, envOf({{"HOME", "/h"}})).settings.rootLabel, "device root ");
+}
+
 TEST(Settings, AnOptionAfterThePathIsAnErrorUnlessDashesMarkThePath) {
   auto r = parseCommandLine({"a.app", "--headless"}, envOf({}));
   EXPECT_EQ(r.error, "option --headless after the applet path a.app: options go first (or put -- before a path with such words)");
@@ -83,7 +110,7 @@ TEST(Settings, AnOptionAfterThePathIsAnErrorUnlessDashesMarkThePath) {
 
 TEST(Settings, BadValuesAreErrors) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--screen=240"}, {"--screen=0x320"},
-                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=x"}, {"--serial=COM1"},
+                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=17"}, {"--zoom=x"}, {"--serial=COM1"},
                                         {"--root="}, {"--script="}, {"--frobnicate"}}) {
     auto r = parseCommandLine(args, envOf({}));
     EXPECT_NE(r.error, "") << args[0];

@@ -87,6 +87,12 @@ TEST_F(Vcshell, HelpAndVersion) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/out").find("--script=FILE"), std::string::npos);
   EXPECT_NE(slurp(dir_ + "/out").find("Exit status:\n  0 "), std::string::npos);
+  // What a script writer needs to reach a wait and to aim a tap.
+  EXPECT_NE(slurp(dir_ + "/out").find("'type ab'\nfeeds one waitkey and queues the rest"), std::string::npos);
+  EXPECT_NE(slurp(dir_ + "/out").find("below the 26-pixel task bar"), std::string::npos);
+  cmd = std::string(VCSHELL_PATH) + " -h >'" + dir_ + "/out2'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir_ + "/out2"), slurp(dir_ + "/out"));
   cmd = std::string(VCSHELL_PATH) + " --bogus 2>'" + dir_ + "/err'";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_NE(slurp(dir_ + "/err").find("unknown option --bogus"), std::string::npos);
@@ -166,6 +172,9 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
        "vcshell: option --zoom=3 after the applet path " + console +
            ": options go first (or put -- before a path with such words)\n"},
       {"unknown option", {"--bogus", console}, "", 2, "vcshell: unknown option --bogus (see --help)\n"},
+      {"a value as the next word", {"--root", "DIR/file", console}, "", 2, "vcshell: --root=DIR/file: not a folder\n"},
+      {"a script as the next word", {"--script", "DIR/nothing", console}, "", 2,
+       "vcshell: --script=DIR/nothing: cannot read: " + noEntry + "\n"},
       {"script line that is no command", {console}, "idle\njump 1 2\nfly\n", 2,
        "vcshell: script:2: unknown command 'jump'\n"},
       {"the same from standard input", {"--script=-", console}, "idle\njump 1 2\n", 2,
@@ -196,6 +205,14 @@ TEST_F(Vcshell, ExitStatusAndTheOneLineThatSaysWhyARunCouldNotStart) {
     EXPECT_EQ(slurp(dir_ + "/err"), replaced(c.err, "DIR", dir_)) << c.what;
   }
   fs::permissions(dir_ + "/unreadable", fs::perms::owner_all);
+
+  // A root from the environment is named by its variable.
+  std::string cmd = "VELMARC_ROOT=" + shellQuoted(dir_ + "/file") + " timeout 60 " + std::string(VCSHELL_PATH) +
+                    " --headless " + shellQuoted(console) + " >/dev/null 2>" + shellQuoted(dir_ + "/err") + " </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(slurp(dir_ + "/err"), "vcshell: VELMARC_ROOT=" + dir_ + "/file: not a folder\n");
 }
 
 TEST_F(Vcshell, TheMemoryBudgetStopsAnAppletThatDoublesAText) {
@@ -256,10 +273,31 @@ TEST_F(Vcshell, AnAppletWaitingInVainAfterTheScriptEndsWithStatus3) {
   }
 }
 
+TEST_F(Vcshell, OneCloseOfTheScriptEndsAnAppletBlockedInAWaitWithStatus0) {
+  // The applet does not see the close; the end of the run closes it once more, as a
+  // user would tap Exit again.
+  for (const char* fixtureName : {"waitkey", "waitpen"}) {
+    for (const char* script : {"idle\nclose\n", "idle\nmenu File>Exit\n"}) {
+      SCOPED_TRACE(std::string(fixtureName) + ": " + script);
+      Outcome r = run(fixture(fixtureName), script);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 TEST_F(Vcshell, AHiddenMenuBarTakesNoCommandsFromTheScript) {
   Outcome r = run(fixture("hiddenbar"), "idle\nmenu File>About\ntype x\n");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "script:2: no menu item File>About\n");
+  EXPECT_EQ(r.err, "vcshell: script:2: no menu item File>About\n");
+}
+
+TEST_F(Vcshell, ScriptCommandsThatFailAreSaidAsTheProgramsOwnLinesAndTheRunGoesOn) {
+  Outcome r = run(fixture("console"), "screenshot " + dir_ + "/none/x.png\nmenu Nope>Item\nidle\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "one two\nx\ny \u00fc\u20ac\n");
+  EXPECT_EQ(r.err, "vcshell: script:1: cannot write " + dir_ + "/none/x.png\nvcshell: script:2: no menu item Nope>Item\n");
 }
 
 TEST_F(Vcshell, NineRecordsFillTheQueueAndTheTenthIsDropped) {
@@ -309,10 +347,25 @@ TEST_F(Vcshell, OlderAppletsNeedTheV2Runtime) {
   f.write(reinterpret_cast<const char*>(header), sizeof header);
   f.close();
   Outcome r = run(dir_ + "/old.app");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.err.find("msgbox \"Cannot find VelmarCv2.exe runtime\": Go get the VelmarC runtime installer from "),
+  EXPECT_EQ(r.exitCode, 2);
+  const std::string box = "msgbox \"Cannot find VelmarCv2.exe runtime\": Go get the VelmarC runtime installer from ";
+  EXPECT_EQ(r.err.rfind(box, 0), 0u) << r.err;
+  const std::string v2 = fs::path(VCSHELL_PATH).parent_path().string() + "/vcshellv2";
+  EXPECT_NE(r.err.find("\nmsgbox -> OK\nvcshell: " + dir_ + "/old.app: the older runtime vcshellv2 was not found (looked for " +
+                       v2 + ")\n"),
             std::string::npos)
       << r.err;
+  // Beside a vcshellv2, the applet goes to it, and its status is the run's.
+  fs::create_directories(dir_ + "/bin");
+  fs::copy_file(VCSHELL_PATH, dir_ + "/bin/vcshell");
+  std::ofstream(dir_ + "/bin/vcshellv2") << "#!/bin/sh\necho \"v2 ran\" >&2\nexit 5\n";
+  fs::permissions(dir_ + "/bin/vcshellv2", fs::perms::owner_all);
+  std::string cmd = "timeout 60 '" + dir_ + "/bin/vcshell' --headless --root='" + root_ + "' '" + dir_ +
+                    "/old.app' 2>'" + dir_ + "/err' </dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(slurp(dir_ + "/err"), "v2 ran\n");
 }
 
 namespace {
@@ -376,10 +429,17 @@ TEST_F(Vcshell, ASecondLauncherBringsTheFirstToTheFrontAndEnds) {
     if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(listed);
+  // Headless, the second one says what it did; with a script, which it cannot run,
+  // it ends with status 2.
+  const std::string said = "vcshell: a launcher already runs on this device; it was asked to come forward\n";
   Outcome second = run("");
   EXPECT_EQ(second.exitCode, 0);
-  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.err, said);
   EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\n"}));
+  second = run("", "menu File>Exit\n");
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_EQ(second.err, said);
+  EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\nforeground\n"}));
   pid_t pid = std::stoi(slurp(dir_ + "/pid"));
   kill(pid, SIGTERM);
 }
@@ -395,6 +455,22 @@ TEST_F(Vcshell, ClaimTitleRaisesTheRunningAppletWithThatTitleAndEnds) {
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(second.out, "");  // ended inside claimtitle
   EXPECT_TRUE(waitForTexts(dir_ + "/err1", {"foreground\n"}));
+  kill(std::stoi(slurp(dir_ + "/pid")), SIGTERM);
+}
+
+// Console text is gathered before it is written; what the applet wrote is out before
+// the lines that follow it on standard error, and before the applet waits for input.
+TEST_F(Vcshell, ConsoleTextIsOutBeforeWhatFollowsItAndBeforeAWait) {
+  std::string cmd = "timeout 60 " + command(fixture("conorder"), "") + " >'" + dir_ + "/both' 2>&1 </dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir_ + "/both"),
+            "before\nmsgbox \"ALERT\": box\nmsgbox -> OK\nafter\ndebugout: trace\nend\n");
+
+  // The script holds the run open while the applet waits for a key.
+  std::string waiting = command(fixture("prompt"), "wait 60000\n") + " >'" + dir_ + "/out' 2>/dev/null </dev/null & echo $! >'" +
+                        dir_ + "/pid'";
+  ASSERT_EQ(std::system(waiting.c_str()), 0);
+  EXPECT_TRUE(waitForTexts(dir_ + "/out", {"name?\n"}));
   kill(std::stoi(slurp(dir_ + "/pid")), SIGTERM);
 }
 
@@ -456,13 +532,17 @@ TEST_F(Vcshell, AZoomTooLargeForTheDisplayIsMadeToFitAndSaid) {
   GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
 #endif
   std::ofstream(dir_ + "/script") << "close\n";
-  std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " + std::string(VCSHELL_PATH) + " --zoom=4 --root='" +
-                    root_ + "' --script='" + dir_ + "/script' '" + fixture("console") + "' >/dev/null 2>'" + dir_ +
-                    "/err' </dev/null";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(slurp(dir_ + "/err"), "zoom 4 does not fit the display's usable area of 640x480: zoom 1\n");
+  // Every zoom the options take reaches the window as asked.
+  for (int zoom : {4, 16}) {
+    std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " + std::string(VCSHELL_PATH) +
+                      " --zoom=" + std::to_string(zoom) + " --root='" + root_ + "' --script='" + dir_ + "/script' '" +
+                      fixture("console") + "' >/dev/null 2>'" + dir_ + "/err' </dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp(dir_ + "/err"), "vcshell: zoom " + std::to_string(zoom) +
+                                        " does not fit the display's usable area of 640x480: zoom 1\n");
+  }
 }
 
 TEST_F(Vcshell, SettimeIsSeenByLaterRunsOnTheSameDeviceRootOnly) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <iterator>
 #include <sstream>
 #include <string>
 
 #include "applet/Loader.h"
+#include "builtins/SlotList.h"
 #include "tools/asm/Assembler.h"
 #include "tools/run/ConsoleBuiltins.h"
 #include "tools/run/HostText.h"
@@ -52,6 +55,27 @@ TEST(AssemblyDoc, WorkedExampleRunsAsDescribed) {
   EXPECT_TRUE(applet::loadAndRun(machine, assembled.bytes, u"\\example.app"));
   EXPECT_EQ(output + text.finish(), expected);
   EXPECT_EQ(machine.framePointer(), 0u);  // the function closed its frame
+}
+
+// The device file guide names builtins in backticks; each one is a builtin of the
+// table (a name that is none, such as a renamed builtin, is a fault of the guide).
+TEST(DeviceFilesDoc, NamesOnlyBuiltinsThereAre) {
+  std::set<std::string> builtins;
+#define VELMARC_DOC_BUILTIN(slot, name, ...) builtins.insert(#name);
+#define VELMARC_DOC_EMPTY(...)
+  VELMARC_BUILTIN_SLOTS(VELMARC_DOC_BUILTIN, VELMARC_DOC_EMPTY)
+#undef VELMARC_DOC_BUILTIN
+#undef VELMARC_DOC_EMPTY
+  // The lower-case words in backticks that are not builtins: a folder, a script
+  // command, the program, a host call.
+  const std::set<std::string> others = {"temp", "file", "vcshell", "flock"};
+  std::ifstream in(std::string(VELMARC_SOURCE_DIR) + "/docs/device-files.md");
+  std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex word("`([a-z]+)`");
+  for (std::sregex_iterator it(doc.begin(), doc.end(), word), end; it != end; ++it) {
+    const std::string name = (*it)[1];
+    EXPECT_TRUE(builtins.count(name) || others.count(name)) << "`" << name << "` is no builtin";
+  }
 }
 
 }  // namespace

@@ -43,7 +43,29 @@ TEST(ToolCommandLine, HelpBadInputAndUnwritableOutput) {
   fs::create_directories(dir + "/folder");
   const std::string src = std::string(VELMARC_SOURCE_DIR) + "/tests/fixtures/calls.vcasm";
   const std::string noEntry = std::strerror(ENOENT), isFolder = std::strerror(EISDIR);
+  // Files that are no assembly text, and one with many errors, one of them quoting a
+  // control character.
+  std::ofstream(dir + "/binary", std::ios::binary) << std::string("Halt\n\x7f" "ELF\0\x01", 10);
+  std::ofstream(dir + "/latin1.vcasm", std::ios::binary) << "; caf\xe9\nHalt\n";
+  std::ofstream(dir + "/overlong.vcasm", std::ios::binary) << "\xc0\xafHalt\n";
+  std::string manyErrors;
+  {
+    std::ofstream many(dir + "/many.vcasm", std::ios::binary);
+    many << "\x1b[2JBell\n";
+    manyErrors = "DIR/many.vcasm:1: unknown opcode \\x1B[2JBell\n";
+    for (int i = 2; i <= 25; ++i) {
+      many << "Bogus" << i << "\n";
+      if (i <= 20) manyErrors += "DIR/many.vcasm:" + std::to_string(i) + ": unknown opcode Bogus" + std::to_string(i) + "\n";
+    }
+    manyErrors += "vcasm: ... 5 more errors\n";
+  }
   const ToolCase cases[] = {
+      {VCASM_PATH, "-o DIR/o.app DIR/binary", 1, "vcasm: DIR/binary: not an assembly text (NUL byte at offset 9)\n", ""},
+      {VCASM_PATH, "-o DIR/o.app DIR/latin1.vcasm", 1,
+       "vcasm: DIR/latin1.vcasm: not an assembly text (invalid UTF-8 at offset 5)\n", ""},
+      {VCASM_PATH, "-o DIR/o.app DIR/overlong.vcasm", 1,
+       "vcasm: DIR/overlong.vcasm: not an assembly text (invalid UTF-8 at offset 0)\n", ""},
+      {VCASM_PATH, "-o DIR/o.app DIR/many.vcasm", 1, manyErrors, ""},
       {VCASM_PATH, "--help", 0, "", "usage: vcasm [-o OUTPUT] SOURCE\n"},
       {VCDIS_PATH, "--help", 0, "", "usage: vcdis [-o OUTPUT] FILE\n"},
       {VCASM_PATH, "DIR/folder", 1, "vcasm: DIR/folder: cannot read: " + isFolder + "\n", ""},
@@ -70,5 +92,6 @@ TEST(ToolCommandLine, HelpBadInputAndUnwritableOutput) {
     EXPECT_EQ(slurp(dir + "/out").substr(0, c.outStart.size()), c.outStart) << cmd;
   }
   EXPECT_FALSE(fs::exists(dir + "/no"));
+  EXPECT_FALSE(fs::exists(dir + "/o.app"));
   fs::remove_all(dir);
 }

@@ -571,9 +571,10 @@ TEST_F(SUITE(Programs), ExitFunctionAfterAFailedCheckFindsItsFrameJustAboveTheMa
   }
 }
 
-TEST_F(SUITE(Programs), ExitFunctionOutsideTheProgramIsReportedAndMainResultKept) {
+// A runtime error in the exit function fails the run, as one in the main code does.
+TEST_F(SUITE(Programs), ExitFunctionOutsideTheProgramIsAReportedRuntimeError) {
   rig.builtins.slots[261] = [](Value*, uint32_t, Value&, vm::MachineAccess& m) { m.setExitFunction(50); };
-  EXPECT_TRUE(rig.run("LibraryCall 261/0; Halt"));
+  EXPECT_FALSE(rig.run("LibraryCall 261/0; Halt"));
   EXPECT_EQ(rig.messages.shown, std::vector<std::string>{"runtime error at 50 Invalid"});
 }
 

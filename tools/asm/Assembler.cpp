@@ -125,7 +125,10 @@ class Assembler {
 
  private:
   // ---- messages ----
-  void error(int line, const std::string& what) { errors_.push_back(file_ + ":" + std::to_string(line) + ": " + what); }
+  // What is wrong may quote the source: its control characters are shown escaped.
+  void error(int line, const std::string& what) {
+    errors_.push_back(file_ + ":" + std::to_string(line) + ": " + escapeControls(what));
+  }
   void error(const std::string& what) { error(line_, what); }
 
   // ---- lexing ----

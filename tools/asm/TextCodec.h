@@ -17,4 +17,8 @@ std::optional<std::u16string> parseQuoted(std::string_view s, size_t& pos, std::
 // as it is, everything else escaped.
 std::string quote(std::u16string_view units);
 
+// A line of source quoted in a message: control characters escaped (\t, \xNN),
+// so that a message stays one line that a terminal shows as it is.
+std::string escapeControls(const std::string& text);
+
 }  // namespace tools

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[2], std::ios::binary);
     std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (committed == text) return 0;
-    std::cerr << argv[2] << " differs from the opcode and builtin tables; write it again with "
-                 "`cmake --build BUILD --target reference`\n";
+    std::cerr << argv[2] << " differs from the opcode and builtin tables or from the builtins this "
+                 "runtime provides; write it again with `cmake --build BUILD --target reference`\n";
     return 1;
   }
   std::cerr << "usage: velmarc-reference [-o FILE | --check FILE]\n";

@@ -37,7 +37,10 @@ TextMetrics textMetrics(HWND hwnd, HFONT font) {
   }
   HGDIOBJ old = gdi::SelectObject(dc, controlFont(font));
   gdi::TEXTMETRICW tm;
-  if (gdi::GetTextMetricsW(dc, &tm)) m.lineHeight = tm.tmHeight + tm.tmExternalLeading;
+  if (gdi::GetTextMetricsW(dc, &tm)) {
+    m.lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    m.measured = true;
+  }
   gdi::SelectObject(dc, old);
   gdi::ReleaseDC(hwnd, dc);
   m.width = [hwnd, font](std::u16string_view t) {

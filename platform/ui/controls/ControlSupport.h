@@ -51,6 +51,7 @@ HFONT controlFont(HFONT chosen);
 // font; without a drawing context a fixed cell of 6 by 13 pixels stands in.
 struct TextMetrics {
   int lineHeight = 13;
+  bool measured = false;  // through a drawing context, not the fall-back figures
   std::function<int(std::u16string_view)> width;
   // How many characters of the text fit within `extent` pixels, to the nearest edge.
   size_t fit(std::u16string_view text, int extent) const;

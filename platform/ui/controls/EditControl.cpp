@@ -1,6 +1,7 @@
 #include "platform/ui/controls/EditControl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/controls/ControlSupport.h"
@@ -16,6 +17,7 @@ struct Edit {
   bool focused = false;
   bool dragging = false;
   int xOffset = 0;  // horizontal scroll of a single-line edit, in pixels
+  std::optional<TextMetrics> metrics;  // of `font`, measured when first needed
 };
 
 PerWindow<Edit>& edits() {
@@ -23,13 +25,28 @@ PerWindow<Edit>& edits() {
   return *table;
 }
 
-// Lines wrap to the client width in a multi-line edit without ES_AUTOHSCROLL.
-void rewrap(HWND hwnd, Edit& e, int clientWidth) {
-  e.model.setWrap(std::max(clientWidth - 2, 1), textMetrics(hwnd, e.font).width);
+// Measuring needs a drawing context; a change of the text or the selection should
+// not build one. Without a context to measure in, the next change tries again.
+const TextMetrics& metricsOf(HWND hwnd, Edit& e) {
+  if (!e.metrics || !e.metrics->measured) e.metrics = textMetrics(hwnd, e.font);
+  return *e.metrics;
 }
 
-void changed(HWND hwnd, Edit& e, bool notify) {
-  TextMetrics tm = textMetrics(hwnd, e.font);
+// Lines wrap to the client width in a multi-line edit without ES_AUTOHSCROLL.
+void rewrap(HWND hwnd, Edit& e, int clientWidth) {
+  e.model.setWrap(std::max(clientWidth - 2, 1), metricsOf(hwnd, e).width);
+}
+
+// What a repaint shows apart from the text.
+struct View {
+  size_t anchor, caret, firstLine;
+  int xOffset;
+  bool operator==(const View&) const = default;
+};
+View viewOf(const Edit& e) { return {e.model.anchor(), e.model.caret(), e.model.firstVisibleLine(), e.xOffset}; }
+
+void keepCaretInView(HWND hwnd, Edit& e) {
+  const TextMetrics& tm = metricsOf(hwnd, e);
   RECT client;
   GetClientRect(hwnd, &client);
   if (e.model.multiLine()) {
@@ -41,6 +58,10 @@ void changed(HWND hwnd, Edit& e, bool notify) {
     if (caretX - e.xOffset > width) e.xOffset = caretX - width;
     if (caretX < e.xOffset) e.xOffset = caretX;
   }
+}
+
+void changed(HWND hwnd, Edit& e, bool notify) {
+  keepCaretInView(hwnd, e);
   InvalidateRect(hwnd, nullptr, 1);
   if (notify) {
     notifyParent(hwnd, EN_UPDATE);
@@ -50,7 +71,7 @@ void changed(HWND hwnd, Edit& e, bool notify) {
 
 // The character index nearest to a point of the client area.
 size_t charAt(HWND hwnd, Edit& e, POINT p) {
-  TextMetrics tm = textMetrics(hwnd, e.font);
+  const TextMetrics& tm = metricsOf(hwnd, e);
   const EditModel& m = e.model;
   size_t line = e.model.multiLine() ? m.firstVisibleLine() + size_t(std::max(0, p.y / tm.lineHeight)) : 0;
   line = std::min(line, m.lineCount() - 1);
@@ -72,7 +93,7 @@ void paint(HWND hwnd, Edit& e) {
     gdi::FillRect(dc, &client, brush);
     HGDIOBJ oldFont = gdi::SelectObject(dc, controlFont(e.font));
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    TextMetrics tm = textMetrics(hwnd, e.font);
+    const TextMetrics& tm = metricsOf(hwnd, e);
     const EditModel& m = e.model;
     bool password = (m.style() & ES_PASSWORD) && !m.multiLine();
     bool showSelection = e.focused || (m.style() & ES_NOHIDESEL);
@@ -101,7 +122,7 @@ void paint(HWND hwnd, Edit& e) {
   const EditModel& m = e.model;
   RECT client;
   GetClientRect(hwnd, &client);
-  TextMetrics tm = textMetrics(hwnd, e.font);
+  const TextMetrics& tm = metricsOf(hwnd, e);
   int longest = 1;
   for (size_t line = 0; line < m.lineCount() && line < 2000; ++line)
     longest = std::max<int>(longest, int(m.line(line).size()));
@@ -174,6 +195,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFONT: {
       e->font = HFONT(wParam);
+      e->metrics.reset();
       RECT client;
       GetClientRect(hwnd, &client);
       rewrap(hwnd, *e, client.right);
@@ -236,10 +258,14 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (DWORD* end = paramPointer<DWORD>(uint32_t(lParam))) *end = DWORD(m.selEnd());
       return LRESULT(MAKELONG(WORD(std::min<size_t>(m.selStart(), 0xFFFF)), WORD(std::min<size_t>(m.selEnd(), 0xFFFF))));
     }
-    case EM_SETSEL:
+    case EM_SETSEL: {
+      // Selecting what is selected already (the console's every write) shows nothing new.
+      View before = viewOf(*e);
       m.setSel(int32_t(wParam), int32_t(lParam));
-      changed(hwnd, *e, false);
+      keepCaretInView(hwnd, *e);
+      if (!(viewOf(*e) == before)) InvalidateRect(hwnd, nullptr, 1);
       return 1;
+    }
     case EM_REPLACESEL:
       m.replaceSel(paramText(uint32_t(lParam)));  // silently cut at the limit, as WM_SETTEXT is not
       changed(hwnd, *e, false);

@@ -1,5 +1,5 @@
 // What the built-in controls put on the screen, read back pixel by pixel.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
 // Queues and messages: posting and retrieval order, sends across threads, sends that
 // can no longer be answered, timers.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 // Dialogs from templates in memory: creation, WM_INITDIALOG, the dialog keys, the
 // caption's OK button, EndDialog, and malformed templates.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <atomic>
 #include <thread>

@@ -14,7 +14,7 @@
 #include "builtins/Runtime.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "platform/fs/FileSystem.h"
-#include "tests/builtins_common/CallsByName.h"
+#include "tests/builtins/CallsByName.h"
 #include "vm/MachineAccess.h"
 
 namespace files_test {

@@ -1,7 +1,7 @@
 // The Open and Save As dialogs: answered by the automation's hooks, and driven by pen
 // and keys on a temporary device root (choosing, refusing, filtering, navigating,
 // cancelling and the question before replacing).
-#include "../platform_ui/UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <stdlib.h>
 

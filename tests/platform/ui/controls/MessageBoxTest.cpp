@@ -1,6 +1,6 @@
 // Message boxes: button sets, keyboard and pen answers, the disabled owner, and the
 // automation's hooks.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <atomic>
 #include <thread>

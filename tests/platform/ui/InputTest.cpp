@@ -1,6 +1,6 @@
 // Input routing: pen to the window under it (or with the capture) in client
 // coordinates, double taps, keys and characters to the focus, focus messages.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 // The input dialog: the prompt as its caption, inside the work area; what was typed
 // comes back however it is closed, cut to 1023 characters; the hooks may answer it.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Modal.h"

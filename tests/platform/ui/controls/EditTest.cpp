@@ -1,7 +1,10 @@
 // The EDIT control: its editing rules, and the message protocol that the console and
 // applets use.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
+#include "platform/display/WindowSystemBridge.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Screen.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/EditModel.h"
 #include "platform/threads/Thread.h"
@@ -227,6 +230,32 @@ TEST_F(EditTest, ConsoleAppendingAndClearing) {
   append(u"f");
   EXPECT_EQ(SendMessageW(console, EM_GETLINECOUNT, 0, 0), 2);
   EXPECT_EQ(SendMessageW(console, EM_LINELENGTH, 14, 0), 4);
+}
+
+// The font's line height decides how many lines show, and so where appending scrolls
+// to: a font set later is measured afresh.
+TEST_F(EditTest, AppendingScrollsByTheLinesOfTheFontSetLast) {
+  gdi::configureScreen({240, 320, 16});
+  display::connectWindowSystem();  // fonts are measured on the screen
+  HWND console = edit(0x40B009C4 & ~WS_VISIBLE);
+  auto append = [&](std::u16string_view t) {
+    SendMessageW(console, EM_SETSEL, WPARAM(-1), -1);
+    send(console, EM_REPLACESEL, 0, t);
+  };
+  for (int i = 0; i < 60; ++i) append(u"line\r\n");
+  LRESULT withDefault = SendMessageW(console, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(withDefault, 30);
+  gdi::LOGFONTW large;
+  large.lfHeight = 50;
+  HFONT font = gdi::CreateFontIndirectW(&large);
+  ASSERT_NE(font, 0u);
+  SendMessageW(console, WM_SETFONT, WPARAM(font), 0);
+  append(u"last");
+  // Inside its border the console holds three lines of 50: the last and two before it.
+  EXPECT_EQ(SendMessageW(console, EM_GETFIRSTVISIBLELINE, 0, 0), 58);
+  DestroyWindow(console);
+  gdi::DeleteObject(font);
+  display::disconnectWindowSystem();
 }
 
 TEST_F(EditTest, TextBeyondTheDefaultLimitIsNotAdded) {

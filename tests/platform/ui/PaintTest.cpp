@@ -1,6 +1,6 @@
 // Invalid areas, WM_PAINT, background erasing through the drawing-context provider,
 // and the visible regions the graphics layer clips to.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 namespace uitest {
 namespace {

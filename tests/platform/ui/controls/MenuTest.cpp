@@ -1,5 +1,5 @@
 // Menus: building and editing items, and tracking a pop-up menu modally.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <atomic>
 #include <thread>

@@ -94,6 +94,7 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
   void consoleAppend(std::u16string_view t) override { console += t; }
   void consoleClear() override { console.clear(); }
   bool consoleVisible() override { return visible; }
+  void consoleFlush() override {}
   bool raiseOtherWindow(std::u16string_view t) override { return !otherTitle.empty() && t == otherTitle; }
   void setTitle(std::u16string_view t) override { title = t; }
   void setAboutText(std::u16string_view t) override { about = t; }

@@ -3,7 +3,7 @@
 // items through the pen input.
 #pragma once
 
-#include "../platform_ui/UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Windows: creation and destruction order, classes, longs, subclassing, relations
 // and lookups, visibility and placement, text.
-#include "UiTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"

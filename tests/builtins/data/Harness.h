@@ -16,7 +16,7 @@
 #include "builtins/data/memory/MemoryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
-#include "tests/builtins_common/CallsByName.h"
+#include "tests/builtins/CallsByName.h"
 #include "tests/vm/VmTestSupport.h"
 #include "vm/MachineAccess.h"
 

@@ -1,0 +1,52 @@
+// Notes for the builtin section of the reference (docs/reference.md) where the
+// builtins have no table of their own to list: the text modes and open flags of
+// the file builtins and the order of the time parts. Event codes and message-box
+// kinds come from the tables the builtins use (builtins/interaction).
+#pragma once
+
+namespace tools {
+
+struct NoteRow {
+  const char* key;
+  const char* meaning;
+};
+
+inline constexpr NoteRow kFileTextModes[] = {
+    {"1", "UTF-16: two bytes a character, low byte first, no byte-order mark"},
+    {"any other", "text in the ANSI code page"},
+};
+
+inline constexpr NoteRow kFileOpenFlags[] = {
+    {"flags & 3 = 0", "read"},
+    {"flags & 3 = 1", "write"},
+    {"flags & 3 = 2", "read and write"},
+    {"flags & 3 = 3", "refused: the result is -1"},
+    {"0x1000 clear", "open a file that exists; a missing one gives -1"},
+    {"0x1000 set, 0x2000 clear", "create the file, emptying one that exists"},
+    {"0x1000 set, 0x2000 set", "open the file, creating it when it is missing"},
+};
+
+constexpr char kFileNote[] =
+    "The mode matters only to `fileread` and `filewrite`; positions, sizes and counts are in "
+    "bytes. `filesetmode` sets the mode of a handle that has none yet and leaves an existing "
+    "one. The origin of `fileseek` is 0 for the start, 1 for the current position, 2 for the "
+    "end.";
+
+inline constexpr NoteRow kTimeParts[] = {
+    {"+0", "year"},
+    {"+1", "month, 1-12"},
+    {"+2", "day of the week, 0 = Sunday (computed on output, not read on input)"},
+    {"+3", "day of the month"},
+    {"+4", "hour, 0-23"},
+    {"+5", "minute"},
+    {"+6", "second"},
+    {"+7", "milliseconds (not read by `todate`)"},
+    {"+8", "day of the year, 1 = 1 January (computed on output, not read on input)"},
+};
+
+constexpr char kTimeNote[] =
+    "`todate` and `fromdate` give 0 on success and a negative error code otherwise; `todate` "
+    "also gives 0, and stores nothing, when one of the nine addresses names no cell. "
+    "`fromfiletime`, `tofiletime` and `settime` give nonzero on success, 0 on failure.";
+
+}  // namespace tools
