@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "applet/ResourceWriter.h"
 #include "host/AppletThread.h"
@@ -13,9 +15,15 @@ namespace host {
 
 class MachineRunner : public AppletRunner {
  public:
-  MachineRunner(vm::Machine& machine, std::string hostPath, std::u16string devicePath,
+  // `file` holds the applet's bytes when start-up has read them already; empty, the
+  // run reads `hostPath`.
+  MachineRunner(vm::Machine& machine, std::string hostPath, std::vector<uint8_t> file, std::u16string devicePath,
                 applet::ResourceWriter* resources)
-      : machine_(machine), hostPath_(std::move(hostPath)), devicePath_(std::move(devicePath)), resources_(resources) {}
+      : machine_(machine),
+        hostPath_(std::move(hostPath)),
+        file_(std::move(file)),
+        devicePath_(std::move(devicePath)),
+        resources_(resources) {}
 
   void run() override;
   bool stopRequested() override { return !machine_.isRunning(); }
@@ -28,6 +36,7 @@ class MachineRunner : public AppletRunner {
  private:
   vm::Machine& machine_;
   std::string hostPath_;
+  std::vector<uint8_t> file_;
   std::u16string devicePath_;
   applet::ResourceWriter* resources_;
   std::atomic<bool> failed_{false};

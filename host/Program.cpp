@@ -125,7 +125,9 @@ int runProgram(const Settings& settings) {
   StartupChoice choice = chooseStartup(location.hostPath);
   // Headless without a script nothing could use the launcher that a path of no
   // applet opens; a file the loader refuses never runs.
-  std::string refused = choice.kind == AppletKind::v3 ? loadProblem(settings.appletPath, location.hostPath) : "";
+  std::vector<uint8_t> appletFile;
+  std::string refused =
+      choice.kind == AppletKind::v3 ? loadProblem(settings.appletPath, location.hostPath, appletFile) : "";
   if (!onScreen && settings.script.empty() && refused.empty())
     refused = notAnAppletProblem(settings.appletPath, location.hostPath, choice);
   if (!refused.empty() && !onScreen) return cannotStart(refused);
@@ -230,7 +232,8 @@ int runProgram(const Settings& settings) {
     dispatch = std::make_unique<builtins::TableDispatch>(
         table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
-    runner = std::make_unique<MachineRunner>(*machine, location.hostPath, location.devicePath, &resources);
+    runner = std::make_unique<MachineRunner>(*machine, location.hostPath, std::move(appletFile),
+                                             location.devicePath, &resources);
     services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);

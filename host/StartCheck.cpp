@@ -57,12 +57,12 @@ std::string notAnAppletProblem(const std::string& given, const std::string& host
   return given + ": not an applet (no known format version)";
 }
 
-std::string loadProblem(const std::string& given, const std::string& hostPath) {
+std::string loadProblem(const std::string& given, const std::string& hostPath, std::vector<uint8_t>& file) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return given + ": cannot open: " + systemError();
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return given + ": cannot read: " + systemError();
-  if (!applet::load(bytes)) return given + ": an applet file that cannot be loaded (damaged or cut short)";
+  if (!applet::load(file)) return given + ": an applet file that cannot be loaded (damaged or cut short)";
   return {};
 }
 

@@ -3,7 +3,9 @@
 // empty string when nothing stands in the way.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/Settings.h"
 #include "host/Startup.h"
@@ -26,7 +28,8 @@ std::string scriptProblem(const std::string& script);
 // everything but a v2 or v3 applet is refused.
 std::string notAnAppletProblem(const std::string& given, const std::string& hostPath, const StartupChoice& choice);
 
-// A v3 applet file that the loader refuses.
-std::string loadProblem(const std::string& given, const std::string& hostPath);
+// A v3 applet file that the loader refuses. The bytes read are left in `file`, so
+// that the run loads them instead of reading the file a second time.
+std::string loadProblem(const std::string& given, const std::string& hostPath, std::vector<uint8_t>& file);
 
 }  // namespace host

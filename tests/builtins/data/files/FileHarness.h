@@ -15,6 +15,7 @@
 #include "builtins/data/files/FileBuiltins.h"
 #include "platform/fs/FileSystem.h"
 #include "tests/builtins/CallsByName.h"
+#include "tests/platform/fs/TempDevice.h"
 #include "vm/MachineAccess.h"
 
 namespace files_test {
@@ -35,16 +36,8 @@ class NoMemory : public vm::MachineAccess {
 inline vm::Value I(int32_t v) { return vm::Value::ofInt(v); }
 inline vm::Value S(std::u16string_view v) { return vm::Value::ofString(v); }
 
-inline std::string readHost(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-inline void writeHost(const stdfs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using fs_test::readHost;
+using fs_test::writeHost;
 
 class FileBuiltinsFixture : public ::testing::Test,
                             public testing_builtins::CallsByName<FileBuiltinsFixture, true> {
