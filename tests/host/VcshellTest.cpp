@@ -41,6 +41,17 @@ class Vcshell : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // Runs `command` (a vcshell with its own redirections) under a virtual X server and
+  // gives its exit status. xvfb-run's own status and messages are left out: under
+  // load its clean-up can fail after the program has ended.
+  int inXvfb(const std::string& command, const std::string& screen = "1024x768x24") {
+    std::ofstream(dir_ + "/xvfb.sh") << command << " </dev/null\necho $? >'" << dir_ << "/status'\n";
+    fs::remove(dir_ + "/status");
+    std::string run = "timeout 60 xvfb-run -a -s '-screen 0 " + screen + "' sh '" + dir_ + "/xvfb.sh' >/dev/null 2>&1";
+    std::system(run.c_str());
+    std::string status = slurp(dir_ + "/status");
+    return status.empty() ? -1 : std::stoi(status);
+  }
   static std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name + ".app"; }
 
   // The shell command line of a headless vcshell on this test's device root.
@@ -480,11 +491,9 @@ TEST_F(Vcshell, OpensItsWindowUnderXvfbTakesAScreenshotAndCloses) {
   GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
 #endif
   std::ofstream(dir_ + "/script") << "idle\nscreenshot " << dir_ << "/shot.png\nclose\n";
-  std::string cmd = "timeout 60 xvfb-run -a " + std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" +
-                    dir_ + "/script' '" + fixture("console") + "' >'" + dir_ + "/out' 2>'" + dir_ + "/err' </dev/null";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(inXvfb(std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" + dir_ + "/script' '" +
+                   fixture("console") + "' >'" + dir_ + "/out' 2>'" + dir_ + "/err'"),
+            0);
   EXPECT_EQ(slurp(dir_ + "/err"), "");  // no fall-back to headless
   EXPECT_EQ(slurp(dir_ + "/out"), "one two\nx\ny \u00fc\u20ac\n");
   // A PNG of the device screen: 240 by 320.
@@ -517,11 +526,10 @@ TEST_F(Vcshell, InAWindowANonAppletOpensTheLauncherAndARefusedFileAnEmptyWindow)
   };
   for (const Case& c : cases) {
     std::ofstream(dir_ + "/script") << c.script;
-    std::string cmd = "timeout 60 xvfb-run -a " + std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" + dir_ +
-                      "/script' '" + c.applet + "' >/dev/null 2>'" + dir_ + "/err' </dev/null";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << c.applet;
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.applet;
+    EXPECT_EQ(inXvfb(std::string(VCSHELL_PATH) + " --root='" + root_ + "' --script='" + dir_ + "/script' '" + c.applet +
+                     "' >/dev/null 2>'" + dir_ + "/err'"),
+              c.status)
+        << c.applet;
     EXPECT_EQ(slurp(dir_ + "/err"), c.err) << c.applet;
   }
 }
@@ -534,12 +542,10 @@ TEST_F(Vcshell, AZoomTooLargeForTheDisplayIsMadeToFitAndSaid) {
   std::ofstream(dir_ + "/script") << "close\n";
   // Every zoom the options take reaches the window as asked.
   for (int zoom : {4, 16}) {
-    std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " + std::string(VCSHELL_PATH) +
-                      " --zoom=" + std::to_string(zoom) + " --root='" + root_ + "' --script='" + dir_ + "/script' '" +
-                      fixture("console") + "' >/dev/null 2>'" + dir_ + "/err' </dev/null";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(inXvfb(std::string(VCSHELL_PATH) + " --zoom=" + std::to_string(zoom) + " --root='" + root_ + "' --script='" +
+                         dir_ + "/script' '" + fixture("console") + "' >/dev/null 2>'" + dir_ + "/err'",
+                     "640x480x24"),
+              0);
     EXPECT_EQ(slurp(dir_ + "/err"), "vcshell: zoom " + std::to_string(zoom) +
                                         " does not fit the display's usable area of 640x480: zoom 1\n");
   }
