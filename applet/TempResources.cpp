@@ -11,7 +11,10 @@ using namespace platform;
 using namespace platform::fs;
 
 void TempResources::write(int32_t pathSum, uint32_t identifier, std::span<const uint8_t> data) {
-  std::u16string name = resourceTempName(pathSum, int32_t(identifier));
+  writeNamed(resourceTempName(pathSum, int32_t(identifier)), data);
+}
+
+void TempResources::writeNamed(const std::u16string& name, std::span<const uint8_t> data) {
   {
     std::lock_guard lock(mutex_);
     names_.push_back(name);

@@ -24,6 +24,9 @@ class TempResources : public ResourceWriter {
   // Lists the name, then replaces the file with the data. Every failure is
   // silent: the applet learns of it only when it opens the name.
   void write(int32_t pathSum, uint32_t identifier, std::span<const uint8_t> data) override;
+  // The same under a name of the caller's (the older runtime's names keep the
+  // resource's extension).
+  void writeNamed(const std::u16string& name, std::span<const uint8_t> data);
   // Deletes every listed file, ignoring failures, and empties the list.
   void deleteAll();
   std::vector<std::u16string> names() const;

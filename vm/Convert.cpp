@@ -81,9 +81,11 @@ double textToFloat(std::u16string_view text) {
   return literal[0] == '-' ? -v : v;
 }
 
-std::u16string floatToText(double value) {
+std::u16string floatToText(double value) { return floatToText(value, 14); }
+
+std::u16string floatToText(double value, int significantDigits) {
   char buffer[64];
-  int n = std::snprintf(buffer, sizeof buffer, "%.14g", value);
+  int n = std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
   std::string text(buffer, n > 0 ? size_t(n) : 0);
   size_t e = text.find('e');
   if (e != std::string::npos) {

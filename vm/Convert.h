@@ -22,6 +22,9 @@ double textToFloat(std::u16string_view text);
 // General format with 14 significant digits, exponents with at least three digits
 // ("1e+020"), as the device's C runtime writes them.
 std::u16string floatToText(double value);
+// The same with another number of significant digits (the older runtime's floats
+// are written with 7).
+std::u16string floatToText(double value, int significantDigits);
 std::u16string intToText(int32_t value);
 
 // Float to integer without trapping: truncation toward zero, saturating at the

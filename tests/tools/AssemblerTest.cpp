@@ -109,9 +109,9 @@ TEST(Assembler, HeaderCountsComeFromTheContentUnlessOverridden) {
   EXPECT_EQ(b[5], 0xbb);
 
   Bytes o = assembleOk(
-      ".version 1999\n.instructionCount 9\n.codeSize 0x100\n.stringCount 2\n.globalGroupCount 3\n"
+      ".version 1998\n.instructionCount 9\n.codeSize 0x100\n.stringCount 2\n.globalGroupCount 3\n"
       ".libraryCount 4\n.resourceCount 5\nHalt");
-  EXPECT_EQ(headerWord(o, applet::hfVersion), 1999u);
+  EXPECT_EQ(headerWord(o, applet::hfVersion), 1998u);
   EXPECT_EQ(headerWord(o, applet::hfInstructionCount), 9u);
   EXPECT_EQ(headerWord(o, applet::hfCodeSize), 256u);
   EXPECT_EQ(headerWord(o, applet::hfStringCount), 2u);

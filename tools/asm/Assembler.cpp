@@ -16,6 +16,7 @@
 #include "applet/FileLayout.h"
 #include "tools/asm/Names.h"
 #include "tools/asm/TextCodec.h"
+#include "tools/asm/V2Assembler.h"
 #include "vm/Opcodes.h"
 
 namespace tools {
@@ -790,6 +791,7 @@ class Assembler {
 }  // namespace
 
 AssembleResult assemble(std::string_view source, const std::string& fileName) {
+  if (isV2Source(source)) return assembleV2(source, fileName);
   return Assembler(source, fileName).run();
 }
 

@@ -13,6 +13,7 @@
 #include "applet/FileLayout.h"
 #include "tools/asm/Names.h"
 #include "tools/asm/TextCodec.h"
+#include "tools/asm/V2Disassembler.h"
 #include "vm/Opcodes.h"
 
 namespace tools {
@@ -451,6 +452,8 @@ class Disassembler {
 
 }  // namespace
 
-std::string disassemble(std::span<const uint8_t> file) { return Disassembler(file).run(); }
+std::string disassemble(std::span<const uint8_t> file) {
+  return isV2File(file) ? disassembleV2(file) : Disassembler(file).run();
+}
 
 }  // namespace tools

@@ -1,0 +1,54 @@
+#include "v2/TableBuiltins.h"
+
+#include <array>
+#include <string_view>
+
+#include "builtins/Runtime.h"
+#include "builtins/interaction/HostServices.h"
+#include "v2/Bridge.h"
+#include "v2/VelmarCPU.h"
+
+namespace v2 {
+namespace {
+
+using builtins::Slot;
+
+// Serial calls the older runtime no longer has: calling one ends the run.
+constexpr Slot kObsolete[] = {Slot::serclose, Slot::sersend, Slot::serrecv, Slot::serdata};
+
+bool isObsolete(unsigned slot) {
+  for (Slot s : kObsolete)
+    if (builtins::slotNumber(s) == slot) return true;
+  return false;
+}
+
+// The host ends the applet when it handles the message this makes it post.
+void appexit(builtins::Call& c) {
+  if (interaction::HostServices* host = c.runtime().host) host->closeAfterRun();
+}
+
+}  // namespace
+
+void addV2Differences(builtins::BuiltinTable& table) { table.set(Slot::appexit, appexit); }
+
+int TableBuiltins::argCount(unsigned slot) const {
+  const builtins::BuiltinSlot* s = table_.slot(slot);
+  if (!s || !s->name[0]) return -1;
+  return int(s->argCount);
+}
+
+bool TableBuiltins::call(unsigned slot, Value* args, unsigned count, Value& result, VelmarCPU& cpu) {
+  if (isObsolete(slot)) {
+    const std::string_view name = table_.slot(slot)->name;
+    cpu.failAfterBuiltin(u"Obsolete Function call " + std::u16string(name.begin(), name.end()));
+    return false;
+  }
+  std::array<vm::Value, Builtins::kArgumentSlots> in;
+  for (unsigned i = 0; i < count && i < in.size(); ++i) in[i] = toV3(args[i]);
+  vm::Value out = toV3(result);
+  const bool ok = dispatch_.call(slot, in.data(), count, out, cpu);
+  result = fromV3(out);
+  return ok;
+}
+
+}  // namespace v2
