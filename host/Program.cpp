@@ -67,20 +67,35 @@ void messageBox(std::u16string_view text, std::u16string_view caption) {
   platform::ui::controls::MessageBoxW(0, t.c_str(), cap.c_str(), 0);
 }
 
-void showRuntimeMessage(std::u16string_view text) { messageBox(text, u"VelmarC Runtime"); }
-
 // The runtime message box: no owner, OK only.
 // Console text appended before the message comes before it.
 class RuntimeBox : public vm::RuntimeMessages {
  public:
-  RuntimeBox(HostApp& app) : app_(app) {}
+  RuntimeBox(HostApp& app, std::u16string caption) : app_(app), caption_(std::move(caption)) {}
   void show(std::u16string_view text) override {
     app_.consoleFlush();
-    showRuntimeMessage(text);
+    messageBox(text, caption_);
   }
 
  private:
   HostApp& app_;
+  std::u16string caption_;
+};
+
+// vcshell's machine: the v3 Machine on the table's builtins.
+class V3Machine : public AppletMachine {
+ public:
+  explicit V3Machine(MachineContext& c)
+      : dispatch_(c.table, c.runtime, [&messages = c.messages](std::u16string_view text) { messages.show(text); }),
+        machine_(&dispatch_, &c.messages),
+        runner_(machine_, c.hostPath, std::move(c.file), c.devicePath, &c.resources) {}
+  AppletRunner& runner() override { return runner_; }
+  bool failed() const override { return runner_.failed(); }
+
+ private:
+  builtins::TableDispatch dispatch_;
+  vm::Machine machine_;
+  MachineRunner runner_;
 };
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -90,9 +105,11 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::string programName = "vcshell";
+
 // The one line of a run that cannot start.
 int cannotStart(const std::string& why) {
-  std::fprintf(stderr, "vcshell: %s\n", why.c_str());
+  std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str());
   std::fflush(stderr);
   return kExitCannotStart;
 }
@@ -117,20 +134,31 @@ int handOffToV2(const Settings& settings) {
 
 }  // namespace
 
-int runProgram(const Settings& settings) {
+RuntimeFlavour v3Flavour() {
+  RuntimeFlavour f;
+  f.loadProblem = loadProblem;
+  f.makeMachine = [](MachineContext& c) { return std::make_unique<V3Machine>(c); };
+  return f;
+}
+
+int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
+  programName = flavour.name;
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
   AppletLocation location = locateApplet(settings.root, settings.appletPath);
   StartupChoice choice = chooseStartup(location.hostPath);
+  if (choice.kind == flavour.runs) choice.launcherMode = false;
   // Headless without a script nothing could use the launcher that a path of no
   // applet opens; a file the loader refuses never runs.
   std::vector<uint8_t> appletFile;
   std::string refused =
-      choice.kind == AppletKind::v3 ? loadProblem(settings.appletPath, location.hostPath, appletFile) : "";
-  if (!onScreen && settings.script.empty() && refused.empty())
+      choice.kind == flavour.runs ? flavour.loadProblem(settings.appletPath, location.hostPath, appletFile) : "";
+  const bool refusedHere = flavour.refusalBox && !settings.appletPath.empty() && choice.kind != flavour.runs;
+  if (refused.empty() && (refusedHere || (!onScreen && settings.script.empty())))
     refused = notAnAppletProblem(settings.appletPath, location.hostPath, choice);
-  if (!refused.empty() && !onScreen) return cannotStart(refused);
+  if (refused.empty() && refusedHere) refused = settings.appletPath + ": not an applet of the older formats";
+  if (!refused.empty() && !onScreen && !flavour.refusalBox) return cannotStart(refused);
 
   std::string error;
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
@@ -154,8 +182,12 @@ int runProgram(const Settings& settings) {
     location.devicePath = mapped;
   applet::TempResources resources(*files);
 
-  if (choice.kind == AppletKind::v2) return handOffToV2(settings);
-  if (choice.launcherMode) {
+  if (!refused.empty() && flavour.refusalBox) {
+    flavour.refusalBox();
+    return cannotStart(refused);
+  }
+  if (choice.kind == AppletKind::v2 && flavour.handsOffOlderApplets) return handOffToV2(settings);
+  if (choice.launcherMode && flavour.singleLauncher) {
     // One launcher per device: a running one (or an applet still titled as the
     // launcher) comes to the front instead. Looking and listing this one are one
     // step, so of launchers started at once one stays.
@@ -189,6 +221,7 @@ int runProgram(const Settings& settings) {
   MainWindow mainWindow(app);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;
+  if (!flavour.title.empty()) app.setTitle(flavour.title);
   // Listed once there is a window to bring forward (a launcher is listed already).
   registry.publish(kMainClass, kInitialTitle, [&mainWindow] { mainWindow.bringToFront(); });
   session.setMainWindow(main);
@@ -199,8 +232,9 @@ int runProgram(const Settings& settings) {
 
   // Applet mode: the machine and its builtins on the applet thread.
   vm::memoryBudget.setLimit(uint64_t(settings.memoryMiB) << 20);
-  builtins::BuiltinTable table;
+  builtins::BuiltinTable table(flavour.slots);
   builtins::addStandardBuiltins(table);
+  if (flavour.adjustTable) flavour.adjustTable(table);
   app.setHostHandlers(&table.hostHandlers());
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
@@ -214,14 +248,13 @@ int runProgram(const Settings& settings) {
       platform::shell::SHFullScreen(main, platform::shell::SHFS_HIDETASKBAR | platform::shell::SHFS_HIDESIPBUTTON);
     };
   std::unique_ptr<AppletServices> services;
-  std::unique_ptr<builtins::TableDispatch> dispatch;
-  std::unique_ptr<vm::Machine> machine;
-  std::unique_ptr<MachineRunner> runner;
+  std::unique_ptr<AppletMachine> machine;
+  AppletRunner* runner = nullptr;
   std::unique_ptr<AppletThread> thread;
   ConsoleEcho echo(stdout);
   app.setConsoleEcho(&echo);
   ActivityLink activityLink(echo);
-  RuntimeBox runtimeBox(app);
+  RuntimeBox runtimeBox(app, flavour.messageCaption);
   BackingBitmap backing;
 
   if (!refused.empty()) {
@@ -229,11 +262,10 @@ int runProgram(const Settings& settings) {
     // and empty until its user closes it.
     cannotStart(refused);
   } else if (!choice.launcherMode) {
-    dispatch = std::make_unique<builtins::TableDispatch>(
-        table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
-    machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
-    runner = std::make_unique<MachineRunner>(*machine, location.hostPath, std::move(appletFile),
-                                             location.devicePath, &resources);
+    MachineContext context{table, runtime, runtimeBox, location.hostPath, std::move(appletFile),
+                           location.devicePath, resources, app};
+    machine = flavour.makeMachine(context);
+    runner = &machine->runner();
     services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
@@ -247,7 +279,7 @@ int runProgram(const Settings& settings) {
       echo.flush();
       automation::activity().appletEnded();
     };
-    app.setApplet(thread.get(), runner.get());
+    app.setApplet(thread.get(), runner);
     automation::activity().appletStarted();
   } else {
     platform::ui::PostMessageW(main, HM_LAUNCHER_START, 0, 0);
@@ -259,9 +291,9 @@ int runProgram(const Settings& settings) {
 
   int code = mainWindow.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;
-  else if (code == kExitNormal && runner && runner->failed()) code = kExitRuntimeError;
+  else if (code == kExitNormal && machine && machine->failed()) code = kExitRuntimeError;
   else if (session.appletWaitedInVain()) {
-    std::fprintf(stderr, "vcshell: the applet waits for input and the script has ended\n");
+    std::fprintf(stderr, "%s: the applet waits for input and the script has ended\n", programName.c_str());
     code = kExitWaitsForInput;
   }
   echo.finish();

@@ -5,6 +5,7 @@
 
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "platform/ui/WindowSystem.h"
 #include "v2/Bridge.h"
 #include "v2/VelmarCPU.h"
 
@@ -22,9 +23,9 @@ bool isObsolete(unsigned slot) {
   return false;
 }
 
-// The host ends the applet when it handles the message this makes it post.
+// The host ends the applet when it handles this message; the run goes on until then.
 void appexit(builtins::Call& c) {
-  if (interaction::HostServices* host = c.runtime().host) host->closeAfterRun();
+  if (interaction::HostServices* host = c.runtime().host) platform::ui::PostMessageW(host->mainWindow(), kStopAndClose, 0, 0);
 }
 
 }  // namespace

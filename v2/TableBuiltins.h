@@ -14,6 +14,9 @@
 namespace v2 {
 
 inline constexpr unsigned kSlotCount = 237;
+// Posted to the main window to end the applet: the host waits a moment for the run
+// to stop, then closes.
+inline constexpr uint32_t kStopAndClose = 1134;
 
 // The slot list of the older table.
 inline std::span<const builtins::SlotInfo> slots() { return std::span(builtins::kV3Slots).first(kSlotCount); }
