@@ -16,9 +16,14 @@ std::u16string resourceFileName(int32_t pathSum, uint32_t identifier, std::u16st
   return std::u16string(stem.begin(), stem.end()) + std::u16string(extensionOf(name));
 }
 
-void extractResources(const Image& image, std::u16string_view appletPath, applet::TempResources& files) {
+void extractResources(const Image& image, std::u16string_view appletPath, applet::TempResources& files,
+                      ResourceNames* names) {
   const int32_t sum = applet::pathSum(appletPath);
-  for (const Resource& r : image.resources) files.writeNamed(resourceFileName(sum, r.identifier, r.name), r.data);
+  if (names) names->pathSum = sum;
+  for (const Resource& r : image.resources) {
+    if (names) names->byIdentifier[r.identifier] = r.name;
+    files.writeNamed(resourceFileName(sum, r.identifier, r.name), r.data);
+  }
 }
 
 }  // namespace v2

@@ -3,6 +3,7 @@
 // at shut-down with the newer runtime's TempResources.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,15 @@ namespace v2 {
 std::u16string_view extensionOf(std::u16string_view name);
 std::u16string resourceFileName(int32_t pathSum, uint32_t identifier, std::u16string_view name);
 
+// The names of the running applet's resources by identifier, for restempname.
+struct ResourceNames {
+  std::map<uint32_t, std::u16string> byIdentifier;
+  int32_t pathSum = 0;
+};
+
 // Writes every resource of the image; failures are silent.
-void extractResources(const Image& image, std::u16string_view appletPath, applet::TempResources& files);
+// The names go to `names` when given.
+void extractResources(const Image& image, std::u16string_view appletPath, applet::TempResources& files,
+                      ResourceNames* names = nullptr);
 
 }  // namespace v2

@@ -6,7 +6,9 @@
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
 #include "platform/ui/WindowSystem.h"
+#include "applet/ResourceName.h"
 #include "v2/Bridge.h"
+#include "v2/ResourceFiles.h"
 #include "v2/VelmarCPU.h"
 
 namespace v2 {
@@ -28,9 +30,22 @@ void appexit(builtins::Call& c) {
   if (interaction::HostServices* host = c.runtime().host) platform::ui::PostMessageW(host->mainWindow(), kStopAndClose, 0, 0);
 }
 
+// The file name keeps the resource's extension; an identifier the applet does
+// not have gives the name without one.
+void restempname(builtins::Call& c) {
+  const ResourceNames& names = c.runtime().state<ResourceNames>();
+  const uint32_t id = uint32_t(c.argInt(0));
+  auto it = names.byIdentifier.find(id);
+  const int32_t sum = names.byIdentifier.empty() ? applet::pathSum(c.runtime().appletPath) : names.pathSum;
+  c.resultString(resourceFileName(sum, id, it == names.byIdentifier.end() ? std::u16string() : it->second));
+}
+
 }  // namespace
 
-void addV2Differences(builtins::BuiltinTable& table) { table.set(Slot::appexit, appexit); }
+void addV2Differences(builtins::BuiltinTable& table) {
+  table.set(Slot::appexit, appexit);
+  table.set(Slot::restempname, restempname);
+}
 
 int TableBuiltins::argCount(unsigned slot) const {
   const builtins::BuiltinSlot* s = table_.slot(slot);

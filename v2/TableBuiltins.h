@@ -2,7 +2,8 @@
 // by the same families (a family that lands in the newer runtime appears here with
 // it), behind a value adapter, with the older runtime's own behaviour where it
 // differs: the four obsolete serial calls end the run, and appexit leaves the
-// ending to the host (message 1134) instead of stopping the machine.
+// ending to the host (message 1134) instead of stopping the machine, and
+// restempname names the files with the resource's extension.
 #pragma once
 
 #include <span>

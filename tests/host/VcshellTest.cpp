@@ -357,11 +357,22 @@ TEST_F(Vcshell, OlderAppletsNeedTheV2Runtime) {
   const unsigned char header[8] = {0xCF, 0x07, 0, 0, 0, 0, 0, 0};  // 1999
   f.write(reinterpret_cast<const char*>(header), sizeof header);
   f.close();
-  Outcome r = run(dir_ + "/old.app");
+  // A vcshell without a vcshellv2 beside it.
+  fs::create_directories(dir_ + "/alone");
+  fs::copy_file(VCSHELL_PATH, dir_ + "/alone/vcshell");
+  Outcome r;
+  {
+    std::string cmd = "timeout 60 '" + dir_ + "/alone/vcshell' --headless --root='" + root_ + "' '" + dir_ +
+                      "/old.app' 2>'" + dir_ + "/err' </dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    r.exitCode = WEXITSTATUS(status);
+    r.err = slurp(dir_ + "/err");
+  }
   EXPECT_EQ(r.exitCode, 2);
   const std::string box = "msgbox \"Cannot find VelmarCv2.exe runtime\": Go get the VelmarC runtime installer from ";
   EXPECT_EQ(r.err.rfind(box, 0), 0u) << r.err;
-  const std::string v2 = fs::path(VCSHELL_PATH).parent_path().string() + "/vcshellv2";
+  const std::string v2 = fs::canonical(dir_ + "/alone").string() + "/vcshellv2";
   EXPECT_NE(r.err.find("\nmsgbox -> OK\nvcshell: " + dir_ + "/old.app: the older runtime vcshellv2 was not found (looked for " +
                        v2 + ")\n"),
             std::string::npos)

@@ -231,7 +231,7 @@ class Assembler {
         else if (a.quoted) v = poolIndex(a.units);
         else error("CString takes a string literal or #index");
         break;
-      case Op::Jmp: case Op::JmpZ: case Op::JmpNZ: case Op::DirectCall:
+      case Op::Jmp: case Op::JmpZ: case Op::JmpNZ: case Op::DirectCall: case Op::CWord:
         if (!a.quoted && !a.text.empty() && (std::isalpha(static_cast<unsigned char>(a.text[0])) || a.text[0] == '_')) {
           fixups_.push_back({code_.size(), a.text, line_});
           v = 0;
@@ -325,7 +325,10 @@ class Assembler {
       if (!hexBytes(t, 1, bytes)) return error(d + " takes hex bytes");
       if (equalsNoCase(d, ".bytes")) code_.insert(code_.end(), bytes.begin(), bytes.end());
       else if (equalsNoCase(d, ".trailer")) trailer_.insert(trailer_.end(), bytes.begin(), bytes.end());
-      else image_.emplace().insert(image_->end(), bytes.begin(), bytes.end());
+      else {
+        if (!image_) image_.emplace();
+        image_->insert(image_->end(), bytes.begin(), bytes.end());
+      }
       return;
     }
     error("unknown directive " + d);

@@ -56,7 +56,8 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
         hostPath_(c.hostPath),
         file_(std::move(c.file)),
         devicePath_(c.devicePath),
-        resources_(c.resources) {
+        resources_(c.resources),
+        names_(c.runtime.state<ResourceNames>()) {
     c.table.hostHandlers().add(kStopAndClose, [this, &app = c.app](platform::WPARAM, platform::LPARAM) {
       // The host thread waits for the run to stop, handling nothing meanwhile.
       setCloseAfterRun();
@@ -75,7 +76,7 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
     try {
       LoadResult loaded = load(file_.empty() ? readFile(hostPath_) : file_);
       if (loaded.image) {
-        extractResources(*loaded.image, devicePath_, resources_);
+        extractResources(*loaded.image, devicePath_, resources_, &names_);
         VelmarCPU cpu(*loaded.image, &builtins_, &messages_);
         cpu_.store(&cpu);
         if (stop_.load()) cpu.requestStop();
@@ -120,6 +121,7 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
   std::vector<uint8_t> file_;
   std::u16string devicePath_;
   applet::TempResources& resources_;
+  ResourceNames& names_;
   std::atomic<VelmarCPU*> cpu_{nullptr};
   std::atomic<bool> stop_{false}, closeAfterRun_{false}, failed_{false};
   std::mutex mutex_;  // the CPU's lifetime against requestStop, and the end of the run
