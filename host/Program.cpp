@@ -129,7 +129,11 @@ int handOffToV2(const Settings& settings) {
     messageBox(kRenamedText, u"Error");
     return cannotStart(settings.appletPath + ": this program is installed as the older runtime " + v2);
   }
-  return runToEnd(v2, commandLineFor(settings, settings.appletPath));
+  // The script and the standard streams carry over, so the older runtime's run is
+  // as scriptable as this one's.
+  std::vector<std::string> args = commandLineFor(settings, settings.appletPath);
+  if (!settings.script.empty()) args.insert(args.begin(), "--script=" + settings.script);
+  return runToEnd(v2, args);
 }
 
 }  // namespace
