@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "applet/Loader.h"
+#include "builtins/BuiltinTable.h"
+#include "v2/Loader.h"
+#include "v2/TableBuiltins.h"
+#include "v2/VelmarCPU.h"
 #include "tools/run/ConsoleBuiltins.h"
 #include "tools/run/HostText.h"
 #include "vm/Machine.h"
@@ -36,6 +40,21 @@ Run runOurs(const std::vector<uint8_t>& file) {
   vm::Machine machine(&builtins, nullptr);
   auto start = Clock::now();
   applet::loadAndRun(machine, file, u"\\bench.app");
+  return {msSince(start), output};
+}
+
+// An older applet on the older machine, with the same console builtins.
+Run runOursV2(const std::vector<uint8_t>& file) {
+  std::string output;
+  tools::HostText text;
+  tools::ConsoleBuiltins builtins([&](std::u16string_view s) { output += text.convert(s); });
+  builtins::BuiltinTable table(v2::slots());
+  v2::TableBuiltins adapter(table, builtins);
+  auto start = Clock::now();
+  v2::LoadResult loaded = v2::load(file);
+  if (!loaded.image) return {-1, ""};
+  v2::VelmarCPU cpu(*loaded.image, &adapter, nullptr);
+  cpu.run();
   return {msSince(start), output};
 }
 
@@ -66,15 +85,24 @@ Run bestOfThree(F run) {
 int main() {
   bool same = true;
   std::printf("%-10s %10s %10s %8s\n", "name", "ours_ms", "lua_ms", "ratio");
-  for (const char* name : {"fib", "loop", "strings"}) {
+  // Each applet beside the Lua script of the same algorithm; the _v2 ones are
+  // older applets on the older machine.
+  struct Bench {
+    const char* name;
+    const char* lua;
+  };
+  for (const Bench& b : {Bench{"fib", "fib"}, Bench{"loop", "loop"}, Bench{"strings", "strings"},
+                         Bench{"fib_v2", "fib"}, Bench{"loop_v2", "loop"}}) {
+    const char* name = b.name;
     std::ifstream in(std::string(VELMARC_BENCH_APPLETS) + "/" + name + ".app", std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "%s.app is missing: build the bench target\n", name);
       return 1;
     }
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Run ours = bestOfThree([&] { return runOurs(file); });
-    Run lua = bestOfThree([&] { return runLua(std::string(VELMARC_BENCH_SOURCES) + "/lua/" + name + ".lua"); });
+    const bool older = v2::load(file).image.has_value();
+    Run ours = bestOfThree([&] { return older ? runOursV2(file) : runOurs(file); });
+    Run lua = bestOfThree([&] { return runLua(std::string(VELMARC_BENCH_SOURCES) + "/lua/" + b.lua + ".lua"); });
     if (lua.ms < 0) {
       std::printf("%-10s %10.1f %10s %8s\n", name, ours.ms, "-", "-");
       continue;

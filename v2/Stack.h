@@ -26,18 +26,23 @@ class Stack {
   Stack(const Stack&) = delete;
   Stack& operator=(const Stack&) = delete;
 
-  uint32_t size() const { return size_; }
-  Value& operator[](uint32_t i) { return data_[i]; }
+  uint32_t size() const { return uint32_t(size_); }
+  Value& operator[](size_t i) { return data_[i]; }
   Value& top() { return data_[size_ - 1]; }
 
   // False when the stack is at its limit or no memory is left.
-  bool push(Value v) {
+  bool push(Value&& v) {
     if (size_ == capacity_ && !grow()) return false;
     new (&data_[size_++]) Value(std::move(v));
     return true;
   }
+  bool push(const Value& v) {
+    if (size_ == capacity_ && !grow()) return false;
+    new (&data_[size_++]) Value(v);
+    return true;
+  }
   void pop() { data_[--size_].~Value(); }
-  void popTo(uint32_t size) {
+  void popTo(size_t size) {
     while (size_ > size) pop();
   }
   void clear() { popTo(0); }
@@ -45,10 +50,10 @@ class Stack {
  private:
   bool grow() {
     if (capacity_ >= kLimit) return false;
-    const uint32_t bigger = capacity_ * 2;
+    const size_t bigger = capacity_ * 2;
     auto* fresh = static_cast<Value*>(std::malloc(size_t(bigger) * sizeof(Value)));
     if (!fresh) return false;
-    for (uint32_t i = 0; i < size_; ++i) {
+    for (size_t i = 0; i < size_; ++i) {
       new (&fresh[i]) Value(std::move(data_[i]));
       data_[i].~Value();
     }
@@ -58,9 +63,10 @@ class Stack {
     return true;
   }
 
+  // Not 32-bit words: stores into values (which are) need not reload them.
   Value* data_;
-  uint32_t size_ = 0;
-  uint32_t capacity_;
+  size_t size_ = 0;
+  size_t capacity_;
 };
 
 }  // namespace v2

@@ -43,6 +43,7 @@ VelmarCPU::VelmarCPU(const Image& image, Builtins* builtins, vm::RuntimeMessages
       memory_(addressConstants(image.layout), image.cellCount) {
   // Operands cut off by the end of the code read as zeros.
   code_.resize(code_.size() + 4, 0);
+  bytes_ = code_.data();
   setUpGlobals(memory_, image.cellCount, image.ranges);
 }
 
@@ -51,7 +52,7 @@ VelmarCPU::~VelmarCPU() {
 }
 
 bool VelmarCPU::error(const char16_t* text, const Value* operand) {
-  std::u16string message = u"Program Counter: " + decimal(pc_) + u"\nError: " + text;
+  std::u16string message = u"Program Counter: " + decimal(int64_t(uint32_t(pc_))) + u"\nError: " + text;
   if (operand) message += u"\n<" + std::u16string(operand->text()) + u">";
   if (messages_) messages_->show(message);
   return false;
@@ -62,15 +63,10 @@ bool VelmarCPU::memoryError(std::u16string text) {
   return false;
 }
 
-Value* VelmarCPU::resolve(uint32_t address) {
+Value* VelmarCPU::unresolved(uint32_t address) {
   const uint32_t base = constants().stackBase;
-  if (address < base) {
-    if (Value* v = memory_.cell(address)) return v;
-    memoryError(u"Global reference " + decimal(address) + u" out of range\n");
-    return nullptr;
-  }
-  if (address - base < stack_.size()) return &stack_[address - base];
-  memoryError(u"Stack reference " + decimal(address - base) + u" out of range\n");
+  if (address < base) memoryError(u"Global reference " + decimal(address) + u" out of range\n");
+  else memoryError(u"Stack reference " + decimal(address - base) + u" out of range\n");
   return nullptr;
 }
 
@@ -148,108 +144,156 @@ bool VelmarCPU::run() {
   return ended;
 }
 
-bool VelmarCPU::loop() {
-  const uint8_t* code = code_.data();
-  auto u8 = [&] { return code[pc_++]; };
-  auto u16 = [&] {
-    uint32_t v = uint32_t(code[pc_]) << 8 | code[pc_ + 1];
-    pc_ += 2;
-    return v;
-  };
-  auto u32 = [&] {
-    uint32_t v = uint32_t(code[pc_]) << 24 | uint32_t(code[pc_ + 1]) << 16 | uint32_t(code[pc_ + 2]) << 8 | code[pc_ + 3];
-    pc_ += 4;
-    return v;
-  };
-  auto push = [&](Value v) { return stack_.push(std::move(v)) || error(u"Stack overflow"); };
-  auto need = [&](uint32_t n) { return stack_.size() >= n; };
-  auto binary = [&](BinaryOp op) {
-    if (!need(2)) return fault();
-    Value& x = stack_[stack_.size() - 2];
-    if (Refusal r = applyBinary(op, x, stack_.top())) return error(r.text, r.withOperand ? &x : nullptr);
-    stack_.pop();
-    return true;
-  };
-  auto comparison = [&](Comparison c) {
-    if (!need(2)) return fault();
-    Value& x = stack_[stack_.size() - 2];
-    Value& y = stack_.top();
-    if (x.tag() == tInt && y.tag() == tInt) {
-      const int32_t a = x.asInt(), b = y.asInt();
-      bool r = false;
-      switch (c) {
-        case Comparison::Eq: r = a == b; break;
-        case Comparison::NEq: r = a != b; break;
-        case Comparison::LT: r = a < b; break;
-        case Comparison::LTE: r = a <= b; break;
-        case Comparison::GT: r = a > b; break;
-        case Comparison::GTE: r = a >= b; break;
-      }
-      x.setInt(r);
-    } else {
-      compareInto(c, x, y);
+bool VelmarCPU::binaryOp(BinaryOp op) {
+  if (stack_.size() < 2) return fault();
+  Value& x = stack_[stack_.size() - 2];
+  Value& y = stack_.top();
+  if (x.tag() == tInt && y.tag() == tInt && op != BinaryOp::SL && op != BinaryOp::SR && op != BinaryOp::Div) {
+    const int32_t a = x.asInt(), b = y.asInt();
+    switch (op) {
+      case BinaryOp::Add: x.setInt(int32_t(uint32_t(a) + uint32_t(b))); break;
+      case BinaryOp::Sub: x.setInt(int32_t(uint32_t(a) - uint32_t(b))); break;
+      case BinaryOp::Mult: x.setInt(int32_t(uint32_t(a) * uint32_t(b))); break;
+      case BinaryOp::Mod: x.setInt(b == 0 || b == -1 ? 0 : a % b); break;
+      case BinaryOp::BAnd: x.setInt(a & b); break;
+      case BinaryOp::BOr: x.setInt(a | b); break;
+      default: x.setInt(a ^ b); break;
     }
     stack_.pop();
     return true;
-  };
-  // The constant of the instruction at pc_ (one of opcodes 0 to 4).
-  auto constant = [&](uint8_t op, Value& out) {
-    switch (Op(op)) {
-      case Op::CInt: out = Value::ofInt(int32_t(u32())); return true;
-      case Op::CChar: out = Value::ofChar(u8()); return true;
-      case Op::CFloat: {
-        const uint32_t i = u16();
-        if (i >= floats_.size()) return fault();
-        out = Value::ofTagged(tFloat, floats_[i]);
-        return true;
-      }
-      case Op::CWord: out = Value::ofInt(int32_t(u16())); return true;
-      default: return false;
-    }
-  };
-  auto step = [&](bool increment, bool leaveNew) {
-    if (!need(1)) return fault();
-    Value* cell = resolve(stack_.top().word());
-    if (!cell) return false;
-    stack_.top() = *cell;
-    if (Refusal r = v2::step(*cell, increment)) return error(r.text, cell);
-    if (leaveNew) stack_.top() = *cell;
-    return true;
-  };
+  }
+  if (Refusal r = applyBinary(op, x, y)) return error(r.text, r.withOperand ? &x : nullptr);
+  stack_.pop();
+  return true;
+}
 
+bool VelmarCPU::compareOp(Comparison c) {
+  if (stack_.size() < 2) return fault();
+  Value& x = stack_[stack_.size() - 2];
+  Value& y = stack_.top();
+  if (x.tag() == tInt && y.tag() == tInt) {
+    const int32_t a = x.asInt(), b = y.asInt();
+    bool r = false;
+    switch (c) {
+      case Comparison::Eq: r = a == b; break;
+      case Comparison::NEq: r = a != b; break;
+      case Comparison::LT: r = a < b; break;
+      case Comparison::LTE: r = a <= b; break;
+      case Comparison::GT: r = a > b; break;
+      case Comparison::GTE: r = a >= b; break;
+    }
+    x.setInt(r);
+  } else {
+    compareInto(c, x, y);
+  }
+  stack_.pop();
+  return true;
+}
+
+// The constant of the instruction at pc_ (one of opcodes 0 to 4).
+bool VelmarCPU::constantOp(uint8_t op, Value& out) {
+  switch (Op(op)) {
+    case Op::CInt: out = Value::ofInt(int32_t(fetch32())); return true;
+    case Op::CChar: out = Value::ofChar(fetch8()); return true;
+    case Op::CFloat: {
+      const uint32_t i = fetch16();
+      if (i >= floats_.size()) return fault();
+      out = Value::ofTagged(tFloat, floats_[i]);
+      return true;
+    }
+    case Op::CWord: out = Value::ofInt(int32_t(fetch16())); return true;
+    default: return false;
+  }
+}
+
+bool VelmarCPU::stepOp(bool increment, bool leaveNew) {
+  if (stack_.size() < 1) return fault();
+  Value* cell = resolve(stack_.top().word());
+  if (!cell) return false;
+  stack_.top() = *cell;
+  if (Refusal r = v2::step(*cell, increment)) return error(r.text, cell);
+  if (leaveNew) stack_.top() = *cell;
+  return true;
+}
+
+bool VelmarCPU::loop() {
+  const uint8_t* code = bytes_;
+  const size_t codeEnd = codeEnd_, codeSize = codeSize_;
+// The stack has no room left: the run ends.
+#define PUSH(value)                                       \
+  do {                                                    \
+    if (!stack_.push(value)) [[unlikely]]                 \
+      return error(u"Stack overflow");                    \
+  } while (0)
+  auto u8 = [this] { return fetch8(); };
+  auto u16 = [this] { return fetch16(); };
+  auto u32 = [this] { return fetch32(); };
+  auto need = [this](uint32_t n) { return stack_.size() >= n; };
+  auto binary = [this](BinaryOp op) { return binaryOp(op); };
+  auto comparison = [this](Comparison c) { return compareOp(c); };
+  auto constant = [this](uint8_t op, Value& out) { return constantOp(op, out); };
+  auto step = [this](bool increment, bool leaveNew) { return stepOp(increment, leaveNew); };
+
+  // Threaded dispatch where the compiler has label addresses: each handler ends
+  // with its own fetch and jump, which predicts far better than one shared jump.
+#if defined(__GNUC__)
+  const void* labels[256];
+  for (const void*& l : labels) l = &&undefined;
+#define VELMARC_V2_LABEL(code, name, bytes) labels[code] = &&op_##name;
+  VELMARC_V2_OPCODES(VELMARC_V2_LABEL)
+#undef VELMARC_V2_LABEL
+#define VM_CASE(name) op_##name:
+#define VM_NEXT \
+  do {                                                                      \
+    if (pc_ >= codeEnd) [[unlikely]]                                        \
+      return pc_ >= codeSize ? error(u"Out of range") : fault();            \
+    op = u8();                                                              \
+    if (stop_.load(std::memory_order_relaxed)) [[unlikely]]                 \
+      return true;                                                          \
+    goto *labels[op];                                                       \
+  } while (0)
+  uint8_t op;
+  VM_NEXT;
+  {
+    {
+#else
+#define VM_CASE(name) case uint8_t(Op::name):
+#define VM_NEXT break
   for (;;) {
-    if (pc_ >= codeEnd_) return pc_ >= codeSize_ ? error(u"Out of range") : fault();
+    if (pc_ >= codeEnd) return pc_ >= codeSize ? error(u"Out of range") : fault();
     const uint8_t op = u8();
     if (stop_.load(std::memory_order_relaxed)) return true;
     switch (op) {
-      case uint8_t(Op::CInt):
-        if (!push(Value::ofInt(int32_t(u32())))) return false;
-        break;
-      case uint8_t(Op::CChar):
-      case uint8_t(Op::CFloat):
-      case uint8_t(Op::CWord): {
+#endif
+      VM_CASE(CInt)
+        PUSH(Value::ofInt(int32_t(u32())));
+        VM_NEXT;
+      VM_CASE(CChar)
+      VM_CASE(CFloat)
+      VM_CASE(CWord) {
         Value v;
-        if (!constant(op, v) || !push(std::move(v))) return false;
-        break;
+        if (!constant(op, v)) return false;
+        PUSH(std::move(v));
+        VM_NEXT;
       }
-      case uint8_t(Op::CString):
+      VM_CASE(CString)
         if (!pushPoolString(u16())) return false;
-        break;
-      case uint8_t(Op::ToInt):
-      case uint8_t(Op::ToChar):
-      case uint8_t(Op::ToFloat):
-      case uint8_t(Op::ToString):
+        VM_NEXT;
+      VM_CASE(ToInt)
+      VM_CASE(ToChar)
+      VM_CASE(ToFloat)
+      VM_CASE(ToString)
         if (!need(1)) return fault();
         convert(stack_.top(), uint32_t(op - uint8_t(Op::ToInt)));
-        break;
-      case uint8_t(Op::Load): {
+        VM_NEXT;
+      VM_CASE(Load) {
         if (!need(1)) return fault();
         Value* cell = resolve(stack_.top().word());
         if (!cell) return false;
         stack_.top() = *cell;
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Save): {
+      VM_CASE(Save) {
         if (!need(2)) return fault();
         Value v = std::move(stack_.top());
         stack_.pop();
@@ -258,15 +302,15 @@ bool VelmarCPU::loop() {
         convert(v, cell->tag());
         *cell = v;
         stack_.top() = std::move(v);
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Array): {
+      VM_CASE(Array) {
         if (!need(1)) return fault();
         const int32_t n = stack_.top().asInt();
         stack_.pop();
         if (n < 0) return error(u"Negative array index");
         // The count applies to the next instruction when it pushes a constant.
-        if (pc_ >= codeEnd_ || code[pc_] > uint8_t(Op::CWord)) break;
+        if (pc_ >= codeEnd || code[pc_] > uint8_t(Op::CWord)) VM_NEXT;
         const uint8_t next = u8();
         if (next == uint8_t(Op::CString)) {
           const uint32_t index = u16();
@@ -276,28 +320,28 @@ bool VelmarCPU::loop() {
           Value v;
           if (!constant(next, v)) return false;
           for (int32_t i = 0; i < n; ++i)
-            if (!push(v)) return false;
+            PUSH(v);
         }
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::LoadReg): {
+      VM_CASE(LoadReg) {
         const uint32_t r = u16();
         if (r >= registers_.size()) return fault();
-        if (!push(registers_[r])) return false;
-        break;
+        PUSH(registers_[r]);
+        VM_NEXT;
       }
-      case uint8_t(Op::SaveReg): {
+      VM_CASE(SaveReg) {
         const uint32_t r = u16();
         if (r >= registers_.size() || !need(1)) return fault();
         registers_[r] = std::move(stack_.top());
         stack_.pop();
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::IncA): if (!step(true, true)) return false; break;
-      case uint8_t(Op::DecA): if (!step(false, true)) return false; break;
-      case uint8_t(Op::IncB): if (!step(true, false)) return false; break;
-      case uint8_t(Op::DecB): if (!step(false, false)) return false; break;
-      case uint8_t(Op::Add): {
+      VM_CASE(IncA) if (!step(true, true)) return false; VM_NEXT;
+      VM_CASE(DecA) if (!step(false, true)) return false; VM_NEXT;
+      VM_CASE(IncB) if (!step(true, false)) return false; VM_NEXT;
+      VM_CASE(DecB) if (!step(false, false)) return false; VM_NEXT;
+      VM_CASE(Add) {
         if (!need(2)) return fault();
         Value& x = stack_[stack_.size() - 2];
         Value& y = stack_.top();
@@ -307,9 +351,9 @@ bool VelmarCPU::loop() {
         } else if (!binary(BinaryOp::Add)) {
           return false;
         }
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Sub): {
+      VM_CASE(Sub) {
         if (!need(2)) return fault();
         Value& x = stack_[stack_.size() - 2];
         Value& y = stack_.top();
@@ -319,72 +363,73 @@ bool VelmarCPU::loop() {
         } else if (!binary(BinaryOp::Sub)) {
           return false;
         }
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Mult): if (!binary(BinaryOp::Mult)) return false; break;
-      case uint8_t(Op::Div): if (!binary(BinaryOp::Div)) return false; break;
-      case uint8_t(Op::Mod): if (!binary(BinaryOp::Mod)) return false; break;
-      case uint8_t(Op::BAnd): if (!binary(BinaryOp::BAnd)) return false; break;
-      case uint8_t(Op::BOr): if (!binary(BinaryOp::BOr)) return false; break;
-      case uint8_t(Op::Xor): if (!binary(BinaryOp::Xor)) return false; break;
-      case uint8_t(Op::SL): if (!binary(BinaryOp::SL)) return false; break;
-      case uint8_t(Op::SR): if (!binary(BinaryOp::SR)) return false; break;
-      case uint8_t(Op::Neg):
-      case uint8_t(Op::BNot): {
+      VM_CASE(Mult) if (!binary(BinaryOp::Mult)) return false; VM_NEXT;
+      VM_CASE(Div) if (!binary(BinaryOp::Div)) return false; VM_NEXT;
+      VM_CASE(Mod) if (!binary(BinaryOp::Mod)) return false; VM_NEXT;
+      VM_CASE(BAnd) if (!binary(BinaryOp::BAnd)) return false; VM_NEXT;
+      VM_CASE(BOr) if (!binary(BinaryOp::BOr)) return false; VM_NEXT;
+      VM_CASE(Xor) if (!binary(BinaryOp::Xor)) return false; VM_NEXT;
+      VM_CASE(SL) if (!binary(BinaryOp::SL)) return false; VM_NEXT;
+      VM_CASE(SR) if (!binary(BinaryOp::SR)) return false; VM_NEXT;
+      VM_CASE(Neg)
+      VM_CASE(BNot) {
         if (!need(1)) return fault();
         Value& x = stack_.top();
         if (Refusal r = op == uint8_t(Op::Neg) ? negate(x) : bitNot(x))
           return error(r.text, r.withOperand ? &x : nullptr);
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Not):
+      VM_CASE(Not)
         if (!need(1)) return fault();
         stack_.top().setInt(!truth(stack_.top()));
-        break;
-      case uint8_t(Op::And):
-      case uint8_t(Op::Or): {
+        VM_NEXT;
+      VM_CASE(And)
+      VM_CASE(Or) {
         if (!need(2)) return fault();
         const bool y = truth(stack_.top());
         stack_.pop();
         const bool x = truth(stack_.top());
         stack_.top().setInt(op == uint8_t(Op::And) ? (x && y) : (x || y));
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Eq): if (!comparison(Comparison::Eq)) return false; break;
-      case uint8_t(Op::NEq): if (!comparison(Comparison::NEq)) return false; break;
-      case uint8_t(Op::LT): if (!comparison(Comparison::LT)) return false; break;
-      case uint8_t(Op::LTE): if (!comparison(Comparison::LTE)) return false; break;
-      case uint8_t(Op::GT): if (!comparison(Comparison::GT)) return false; break;
-      case uint8_t(Op::GTE): if (!comparison(Comparison::GTE)) return false; break;
-      case uint8_t(Op::Jmp): pc_ = u16(); break;
-      case uint8_t(Op::JmpZ):
-      case uint8_t(Op::JmpNZ): {
+      VM_CASE(Eq) if (!comparison(Comparison::Eq)) return false; VM_NEXT;
+      VM_CASE(NEq) if (!comparison(Comparison::NEq)) return false; VM_NEXT;
+      VM_CASE(LT) if (!comparison(Comparison::LT)) return false; VM_NEXT;
+      VM_CASE(LTE) if (!comparison(Comparison::LTE)) return false; VM_NEXT;
+      VM_CASE(GT) if (!comparison(Comparison::GT)) return false; VM_NEXT;
+      VM_CASE(GTE) if (!comparison(Comparison::GTE)) return false; VM_NEXT;
+      VM_CASE(Jmp) pc_ = u16(); VM_NEXT;
+      VM_CASE(JmpZ)
+      VM_CASE(JmpNZ) {
         const uint32_t target = u16();
         if (!need(1)) return fault();
-        const bool t = truth(stack_.top());
+        const Value& top = stack_.top();
+        const bool t = top.tag() == tInt ? top.word() != 0 : truth(top);
         stack_.pop();
         if (t == (op == uint8_t(Op::JmpNZ))) pc_ = target;
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::DirectStackCall): {
+      VM_CASE(DirectStackCall) {
         if (!need(1)) return fault();
         const Value& t = stack_.top();
         const uint32_t target = t.tag() == tInt || t.tag() == tReturn || t.tag() == tFrame ? t.word() : 0;
         stack_.pop();
-        if (!push(Value::ofTagged(tReturn, pc_))) return false;
+        PUSH(Value::ofTagged(tReturn, uint32_t(pc_)));
         pc_ = target;
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::DirectCall): {
+      VM_CASE(DirectCall) {
         const uint32_t target = u16();
-        if (!push(Value::ofTagged(tReturn, pc_))) return false;
+        PUSH(Value::ofTagged(tReturn, uint32_t(pc_)));
         pc_ = target;
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::BuiltinCall):
+      VM_CASE(BuiltinCall)
         if (!callBuiltin(u8())) return false;
-        break;
-      case uint8_t(Op::Ret): {
+        VM_NEXT;
+      VM_CASE(Ret) {
         const uint32_t n = u8();
         if (!need(1)) return fault();
         if (stack_.top().tag() != tReturn) return error(u"Stack corruption detected");
@@ -392,56 +437,63 @@ bool VelmarCPU::loop() {
         stack_.pop();
         if (!need(n)) return fault();
         stack_.popTo(stack_.size() - n);
-        if (!push(return_)) return false;
+        PUSH(return_);
         if (back == 0) return true;
         pc_ = back;
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::SetRet):
+      VM_CASE(SetRet)
         if (!need(1)) return fault();
         return_ = std::move(stack_.top());
         stack_.pop();
-        break;
-      case uint8_t(Op::SetRet0): return_.setInt(0); break;
-      case uint8_t(Op::Pop):
+        VM_NEXT;
+      VM_CASE(SetRet0) return_.setInt(0); VM_NEXT;
+      VM_CASE(Pop)
         if (!need(1)) return fault();
         stack_.pop();
-        break;
-      case uint8_t(Op::PopN): {
+        VM_NEXT;
+      VM_CASE(PopN) {
         const uint32_t n = u16();
         if (!need(n)) return fault();
         stack_.popTo(stack_.size() - n);
-        break;
+        VM_NEXT;
       }
-      case uint8_t(Op::Link): {
+      VM_CASE(Link) {
         const uint32_t n = u8();
-        if (!push(Value::ofTagged(tFrame, fp_))) return false;
-        fp_ = stack_.size() - n - 2;
-        break;
+        PUSH(Value::ofTagged(tFrame, uint32_t(fp_)));
+        fp_ = uint32_t(stack_.size() - n - 2);
+        VM_NEXT;
       }
-      case uint8_t(Op::UnLink):
+      VM_CASE(UnLink)
         if (!need(1)) return fault();
         if (stack_.top().tag() != tFrame) return error(u"Stack corruption detected");
         fp_ = stack_.top().word();
         stack_.pop();
-        break;
-      case uint8_t(Op::Halt): return true;
-      case uint8_t(Op::Swap):
+        VM_NEXT;
+      VM_CASE(Halt) return true;
+      VM_CASE(Swap)
         if (!need(2)) return fault();
         std::swap(stack_.top(), stack_[stack_.size() - 2]);
-        break;
-      case uint8_t(Op::Nop):
-      case uint8_t(Op::NopAlt): break;
-      case uint8_t(Op::NopWord): pc_ += 2; break;
-      case uint8_t(Op::WordPFP): {
+        VM_NEXT;
+      VM_CASE(Nop)
+      VM_CASE(NopAlt) VM_NEXT;
+      VM_CASE(NopWord) pc_ += 2; VM_NEXT;
+      VM_CASE(WordPFP) {
         const uint32_t k = u16();
         const uint32_t base = layout_ == Layout::late ? constants().stackBase : 0;
-        if (!push(Value::ofInt(int32_t(base + fp_ + k)))) return false;
-        break;
+        PUSH(Value::ofInt(int32_t(base + uint32_t(fp_) + k)));
+        VM_NEXT;
       }
-      default: return error(u"opcode undefined ");
+#if defined(__GNUC__)
+    undefined:
+#else
+      default:
+#endif
+      return error(u"opcode undefined ");
     }
   }
+#undef VM_CASE
+#undef VM_NEXT
 }
 
 }  // namespace v2

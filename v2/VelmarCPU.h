@@ -13,6 +13,7 @@
 #include "v2/Builtins.h"
 #include "v2/Image.h"
 #include "v2/Memory.h"
+#include "v2/Operators.h"
 #include "v2/Stack.h"
 #include "vm/MachineAccess.h"
 #include "vm/RuntimeMessages.h"
@@ -49,22 +50,50 @@ class VelmarCPU final : public vm::MachineAccess {
   Memory& memory() { return memory_; }
   Stack& stack() { return stack_; }
   const Value& returnRegister() const { return return_; }
-  uint32_t framePointer() const { return fp_; }
-  uint32_t position() const { return pc_; }
+  uint32_t framePointer() const { return uint32_t(fp_); }
+  uint32_t position() const { return uint32_t(pc_); }
   Layout layout() const { return layout_; }
   const AddressConstants& constants() const { return memory_.constants(); }
 
  private:
-  Value* resolve(uint32_t address);
+  Value* resolve(uint32_t address) {
+    const uint32_t base = memory_.constants().stackBase;
+    if (address < base) {
+      if (Value* v = memory_.cell(address)) [[likely]]
+        return v;
+    } else if (address - base < stack_.size()) [[likely]] {
+      return &stack_[address - base];
+    }
+    return unresolved(address);
+  }
+  Value* unresolved(uint32_t address);  // shows why, gives null
   bool error(const char16_t* text, const Value* operand = nullptr);
   bool memoryError(std::u16string text);
   bool fault() { return false; }  // an index fault: the run ends without a box
   bool pushPoolString(uint32_t index);
   bool callBuiltin(unsigned slot);
   bool loop();
+  bool binaryOp(BinaryOp op);
+  bool compareOp(Comparison c);
+  bool constantOp(uint8_t op, Value& out);
+  bool stepOp(bool increment, bool leaveNew);
+  // Operands, big-endian; the code ends in zeros, so an operand never reads past it.
+  uint32_t fetch8() { return bytes_[pc_++]; }
+  uint32_t fetch16() {
+    const uint32_t v = uint32_t(bytes_[pc_]) << 8 | bytes_[pc_ + 1];
+    pc_ += 2;
+    return v;
+  }
+  uint32_t fetch32() {
+    const uint32_t v = uint32_t(bytes_[pc_]) << 24 | uint32_t(bytes_[pc_ + 1]) << 16 | uint32_t(bytes_[pc_ + 2]) << 8 |
+                       bytes_[pc_ + 3];
+    pc_ += 4;
+    return v;
+  }
 
   Layout layout_;
   std::vector<uint8_t> code_;  // the code, then zeros for operands cut off at its end
+  const uint8_t* bytes_ = nullptr;  // code_'s
   uint32_t codeSize_;          // the header's: where valid code ends
   uint32_t codeEnd_;           // the end of the code bytes there are
   std::vector<uint32_t> floats_;
@@ -74,8 +103,9 @@ class VelmarCPU final : public vm::MachineAccess {
   vm::RuntimeMessages* messages_;
   Memory memory_;
   Stack stack_;
-  uint32_t pc_ = 0;
-  uint32_t fp_ = 0;
+  // Not 32-bit words, so that the loop's stores into values need not reload them.
+  size_t pc_ = 0;
+  size_t fp_ = 0;
   Value return_;
   std::array<Value, 8> registers_;
   std::array<Value, Builtins::kArgumentSlots> args_;
