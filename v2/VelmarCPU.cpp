@@ -109,7 +109,8 @@ bool VelmarCPU::pushPoolString(uint32_t index) {
       return error(u"Out of memory while copying a string constant");
     }
   }
-  return stack_.push(Value::sharing(text)) || error(u"Stack overflow");
+  stack_.push(Value::sharing(text));
+  return true;
 }
 
 bool VelmarCPU::callBuiltin(unsigned slot) {
@@ -118,7 +119,7 @@ bool VelmarCPU::callBuiltin(unsigned slot) {
   if (count < 0) return error(u"Attempt to call non-present builtin function");
   if (unsigned(count) > args_.size() || unsigned(count) > stack_.size()) return fault();
   for (int i = count - 1; i >= 0; --i) {
-    args_[unsigned(i)] = std::move(stack_.top());
+    args_[unsigned(i)] = std::move(stack_.back());
     stack_.pop();
   }
   pendingError_.clear();
@@ -126,7 +127,8 @@ bool VelmarCPU::callBuiltin(unsigned slot) {
   for (Value& a : args_) a.setInt(0);
   if (!pendingError_.empty()) return memoryError(std::move(pendingError_));
   if (!ok) return false;
-  return stack_.push(return_) || error(u"Stack overflow");
+  stack_.push(return_);
+  return true;
 }
 
 bool VelmarCPU::run() {
@@ -139,6 +141,8 @@ bool VelmarCPU::run() {
     ended = loop();
   } catch (const std::bad_alloc&) {
     ended = error(u"Out of memory");  // a text the memory budget had no room for
+  } catch (const vm::StackOverflow&) {
+    ended = error(u"Stack overflow");
   }
   for (Value& r : registers_) r.setInt(0);
   return ended;
@@ -147,7 +151,7 @@ bool VelmarCPU::run() {
 bool VelmarCPU::binaryOp(BinaryOp op) {
   if (stack_.size() < 2) return fault();
   Value& x = stack_[stack_.size() - 2];
-  Value& y = stack_.top();
+  Value& y = stack_.back();
   if (x.tag() == tInt && y.tag() == tInt && op != BinaryOp::SL && op != BinaryOp::SR && op != BinaryOp::Div) {
     const int32_t a = x.asInt(), b = y.asInt();
     switch (op) {
@@ -170,7 +174,7 @@ bool VelmarCPU::binaryOp(BinaryOp op) {
 bool VelmarCPU::compareOp(Comparison c) {
   if (stack_.size() < 2) return fault();
   Value& x = stack_[stack_.size() - 2];
-  Value& y = stack_.top();
+  Value& y = stack_.back();
   if (x.tag() == tInt && y.tag() == tInt) {
     const int32_t a = x.asInt(), b = y.asInt();
     bool r = false;
@@ -208,23 +212,19 @@ bool VelmarCPU::constantOp(uint8_t op, Value& out) {
 
 bool VelmarCPU::stepOp(bool increment, bool leaveNew) {
   if (stack_.size() < 1) return fault();
-  Value* cell = resolve(stack_.top().word());
+  Value* cell = resolve(stack_.back().word());
   if (!cell) return false;
-  stack_.top() = *cell;
+  stack_.back() = *cell;
   if (Refusal r = v2::step(*cell, increment)) return error(r.text, cell);
-  if (leaveNew) stack_.top() = *cell;
+  if (leaveNew) stack_.back() = *cell;
   return true;
 }
 
 bool VelmarCPU::loop() {
   const uint8_t* code = bytes_;
   const size_t codeEnd = codeEnd_, codeSize = codeSize_;
-// The stack has no room left: the run ends.
-#define PUSH(value)                                       \
-  do {                                                    \
-    if (!stack_.push(value)) [[unlikely]]                 \
-      return error(u"Stack overflow");                    \
-  } while (0)
+// A stack with no room left throws: the run ends.
+#define PUSH(value) stack_.push(value)
   auto u8 = [this] { return fetch8(); };
   auto u16 = [this] { return fetch16(); };
   auto u32 = [this] { return fetch32(); };
@@ -274,8 +274,8 @@ bool VelmarCPU::loop() {
         Value v;
         if (!constant(op, v)) return false;
         PUSH(std::move(v));
-        VM_NEXT;
-      }
+      }  // v ends before the jump
+      VM_NEXT;
       VM_CASE(CString)
         if (!pushPoolString(u16())) return false;
         VM_NEXT;
@@ -284,29 +284,29 @@ bool VelmarCPU::loop() {
       VM_CASE(ToFloat)
       VM_CASE(ToString)
         if (!need(1)) return fault();
-        convert(stack_.top(), uint32_t(op - uint8_t(Op::ToInt)));
+        convert(stack_.back(), uint32_t(op - uint8_t(Op::ToInt)));
         VM_NEXT;
       VM_CASE(Load) {
         if (!need(1)) return fault();
-        Value* cell = resolve(stack_.top().word());
+        Value* cell = resolve(stack_.back().word());
         if (!cell) return false;
-        stack_.top() = *cell;
+        stack_.back() = *cell;
         VM_NEXT;
       }
       VM_CASE(Save) {
         if (!need(2)) return fault();
-        Value v = std::move(stack_.top());
+        Value v = std::move(stack_.back());
         stack_.pop();
-        Value* cell = resolve(stack_.top().word());
+        Value* cell = resolve(stack_.back().word());
         if (!cell) return false;
         convert(v, cell->tag());
         *cell = v;
-        stack_.top() = std::move(v);
-        VM_NEXT;
+        stack_.back() = std::move(v);
       }
+      VM_NEXT;
       VM_CASE(Array) {
         if (!need(1)) return fault();
-        const int32_t n = stack_.top().asInt();
+        const int32_t n = stack_.back().asInt();
         stack_.pop();
         if (n < 0) return error(u"Negative array index");
         // The count applies to the next instruction when it pushes a constant.
@@ -333,7 +333,7 @@ bool VelmarCPU::loop() {
       VM_CASE(SaveReg) {
         const uint32_t r = u16();
         if (r >= registers_.size() || !need(1)) return fault();
-        registers_[r] = std::move(stack_.top());
+        registers_[r] = std::move(stack_.back());
         stack_.pop();
         VM_NEXT;
       }
@@ -344,7 +344,7 @@ bool VelmarCPU::loop() {
       VM_CASE(Add) {
         if (!need(2)) return fault();
         Value& x = stack_[stack_.size() - 2];
-        Value& y = stack_.top();
+        Value& y = stack_.back();
         if (x.tag() == tInt && y.tag() == tInt) {
           x.setInt(int32_t(x.word() + y.word()));
           stack_.pop();
@@ -356,7 +356,7 @@ bool VelmarCPU::loop() {
       VM_CASE(Sub) {
         if (!need(2)) return fault();
         Value& x = stack_[stack_.size() - 2];
-        Value& y = stack_.top();
+        Value& y = stack_.back();
         if (x.tag() == tInt && y.tag() == tInt) {
           x.setInt(int32_t(x.word() - y.word()));
           stack_.pop();
@@ -376,22 +376,22 @@ bool VelmarCPU::loop() {
       VM_CASE(Neg)
       VM_CASE(BNot) {
         if (!need(1)) return fault();
-        Value& x = stack_.top();
+        Value& x = stack_.back();
         if (Refusal r = op == uint8_t(Op::Neg) ? negate(x) : bitNot(x))
           return error(r.text, r.withOperand ? &x : nullptr);
         VM_NEXT;
       }
       VM_CASE(Not)
         if (!need(1)) return fault();
-        stack_.top().setInt(!truth(stack_.top()));
+        stack_.back().setInt(!truth(stack_.back()));
         VM_NEXT;
       VM_CASE(And)
       VM_CASE(Or) {
         if (!need(2)) return fault();
-        const bool y = truth(stack_.top());
+        const bool y = truth(stack_.back());
         stack_.pop();
-        const bool x = truth(stack_.top());
-        stack_.top().setInt(op == uint8_t(Op::And) ? (x && y) : (x || y));
+        const bool x = truth(stack_.back());
+        stack_.back().setInt(op == uint8_t(Op::And) ? (x && y) : (x || y));
         VM_NEXT;
       }
       VM_CASE(Eq) if (!comparison(Comparison::Eq)) return false; VM_NEXT;
@@ -405,7 +405,7 @@ bool VelmarCPU::loop() {
       VM_CASE(JmpNZ) {
         const uint32_t target = u16();
         if (!need(1)) return fault();
-        const Value& top = stack_.top();
+        const Value& top = stack_.back();
         const bool t = top.tag() == tInt ? top.word() != 0 : truth(top);
         stack_.pop();
         if (t == (op == uint8_t(Op::JmpNZ))) pc_ = target;
@@ -413,7 +413,7 @@ bool VelmarCPU::loop() {
       }
       VM_CASE(DirectStackCall) {
         if (!need(1)) return fault();
-        const Value& t = stack_.top();
+        const Value& t = stack_.back();
         const uint32_t target = t.tag() == tInt || t.tag() == tReturn || t.tag() == tFrame ? t.word() : 0;
         stack_.pop();
         PUSH(Value::ofTagged(tReturn, uint32_t(pc_)));
@@ -432,8 +432,8 @@ bool VelmarCPU::loop() {
       VM_CASE(Ret) {
         const uint32_t n = u8();
         if (!need(1)) return fault();
-        if (stack_.top().tag() != tReturn) return error(u"Stack corruption detected");
-        const uint32_t back = stack_.top().word();
+        if (stack_.back().tag() != tReturn) return error(u"Stack corruption detected");
+        const uint32_t back = stack_.back().word();
         stack_.pop();
         if (!need(n)) return fault();
         stack_.popTo(stack_.size() - n);
@@ -444,7 +444,7 @@ bool VelmarCPU::loop() {
       }
       VM_CASE(SetRet)
         if (!need(1)) return fault();
-        return_ = std::move(stack_.top());
+        return_ = std::move(stack_.back());
         stack_.pop();
         VM_NEXT;
       VM_CASE(SetRet0) return_.setInt(0); VM_NEXT;
@@ -466,14 +466,14 @@ bool VelmarCPU::loop() {
       }
       VM_CASE(UnLink)
         if (!need(1)) return fault();
-        if (stack_.top().tag() != tFrame) return error(u"Stack corruption detected");
-        fp_ = stack_.top().word();
+        if (stack_.back().tag() != tFrame) return error(u"Stack corruption detected");
+        fp_ = stack_.back().word();
         stack_.pop();
         VM_NEXT;
       VM_CASE(Halt) return true;
       VM_CASE(Swap)
         if (!need(2)) return fault();
-        std::swap(stack_.top(), stack_[stack_.size() - 2]);
+        std::swap(stack_.back(), stack_[stack_.size() - 2]);
         VM_NEXT;
       VM_CASE(Nop)
       VM_CASE(NopAlt) VM_NEXT;

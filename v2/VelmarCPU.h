@@ -102,7 +102,7 @@ class VelmarCPU final : public vm::MachineAccess {
   Builtins* builtins_;
   vm::RuntimeMessages* messages_;
   Memory memory_;
-  Stack stack_;
+  Stack stack_{kStackLimit};
   // Not 32-bit words, so that the loop's stores into values need not reload them.
   size_t pc_ = 0;
   size_t fp_ = 0;

@@ -138,3 +138,24 @@ TEST(V2Loader, BytesAfterTheLastSectionAreIgnoredAndCodeSizeMayDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz target's seeds of the older formats, loaded and run as the fuzzer does.
+TEST(V2Loader, TheFuzzCorpusLoadsAndRunsWithoutACrash) {
+  size_t seen = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VELMARC_SOURCE_DIR) / "fuzz/corpus")) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    v2::LoadResult r = v2::load(file);
+    if (!r.image) continue;
+    ++seen;
+    v2test::Recorder recorder;
+    v2::TableBuiltins adapter(recorder.table, recorder);
+    v2::VelmarCPU cpu(*r.image, &adapter, &recorder);
+    cpu.run();
+  }
+  EXPECT_GT(seen, 0u);
+}
+
+}  // namespace
