@@ -29,35 +29,35 @@ LRESULT mainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return theHost ? theHost->windowProc(w, msg, wp, lp) : ui::DefWindowProcW(w, msg, wp, lp);
 }
 
-// Menu resources 203 (applet) and 205 (launcher): one drop-down button "File".
-void registerMenuResources() {
-  auto resource = [](std::vector<shell::MenuItemTemplate> items) {
+// Menu resources 203 (applet) and 205 (launcher): one drop-down button each.
+void registerMenuResources(const MenuTexts& t) {
+  auto resource = [](const std::u16string& button, std::vector<shell::MenuItemTemplate> items) {
     shell::MenuBarResource r;
-    r.menu = {shell::menuPopup(u"File", std::move(items))};
+    r.menu = {shell::menuPopup(button, std::move(items))};
     shell::MenuBarButtonTemplate file;
     file.command = IDM_MENUBUTTON;
-    file.text = u"File";  // string 40009
+    file.text = button;  // string 40009
     file.popupIndex = 0;
     r.buttons = {file};
     return r;
   };
   shell::registerMenuBarResource(kHostInstance, kAppletMenu,
-                                 resource({shell::menuItem(u"About", IDM_ABOUT), shell::menuItem(u"Console", IDM_CONSOLE),
-                                           shell::menuSeparator(), shell::menuItem(u"Exit", IDM_EXIT)}));
+                                 resource(t.appletButton, {shell::menuItem(t.about, IDM_ABOUT), shell::menuItem(t.console, IDM_CONSOLE),
+                                                           shell::menuSeparator(), shell::menuItem(t.exit, IDM_EXIT)}));
   shell::registerMenuBarResource(kHostInstance, kLauncherMenu,
-                                 resource({shell::menuItem(u"Remove", IDM_ERASE), shell::menuItem(u"Refresh", IDM_REFRESH),
-                                           shell::menuSeparator(), shell::menuItem(u"Exit", IDM_EXIT)}));
+                                 resource(t.launcherButton, {shell::menuItem(t.remove, IDM_ERASE), shell::menuItem(t.refresh, IDM_REFRESH),
+                                                             shell::menuSeparator(), shell::menuItem(t.exit, IDM_EXIT)}));
 }
 
 }  // namespace
 
-MainWindow::MainWindow(HostApp& app) { theHost = &app; }
+MainWindow::MainWindow(HostApp& app, MenuTexts menus) : menus_(std::move(menus)) { theHost = &app; }
 
 MainWindow::~MainWindow() { theHost = nullptr; }
 
 HWND MainWindow::create() {
   ui::controls::registerControlClasses();
-  registerMenuResources();
+  registerMenuResources(menus_);
   ui::WNDCLASSW wc;
   wc.style = ui::CS_HREDRAW | ui::CS_VREDRAW;
   wc.lpfnWndProc = mainProc;

@@ -8,10 +8,16 @@
 
 namespace host {
 
+// The texts of the two menu resources: the applet's drop-down and the launcher's.
+struct MenuTexts {
+  std::u16string appletButton = u"File", about = u"About", console = u"Console", exit = u"Exit";
+  std::u16string launcherButton = u"File", remove = u"Remove", refresh = u"Refresh";
+};
+
 class MainWindow {
  public:
   // While it lives, the main window's messages go to `app`.
-  explicit MainWindow(HostApp& app);
+  explicit MainWindow(HostApp& app, MenuTexts menus = {});
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -26,6 +32,7 @@ class MainWindow {
 
  private:
   HWND window_ = 0;
+  MenuTexts menus_;
 };
 
 }  // namespace host

@@ -222,7 +222,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   app.setRegistry(&registry);
   app.onCleanup = [&resources] { resources.deleteAll(); };
   app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
-  MainWindow mainWindow(app);
+  MainWindow mainWindow(app, flavour.menus);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;
   if (!flavour.title.empty()) app.setTitle(flavour.title);

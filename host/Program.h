@@ -12,6 +12,7 @@
 #include "builtins/BuiltinTable.h"
 #include "builtins/Runtime.h"
 #include "host/AppletThread.h"
+#include "host/MainWindow.h"
 #include "host/Settings.h"
 #include "host/Startup.h"
 #include "vm/RuntimeMessages.h"
@@ -62,6 +63,7 @@ struct RuntimeFlavour {
   bool singleLauncher = true;     // one launcher per device
   std::u16string title;           // of the main window at start; empty: the default
   std::u16string messageCaption = u"VelmarC Runtime";  // of the machine's boxes
+  MenuTexts menus;
   std::span<const builtins::SlotInfo> slots = builtins::kV3Slots;
   // Changes to the standard builtins (after every family has added its own).
   std::function<void(builtins::BuiltinTable&)> adjustTable;

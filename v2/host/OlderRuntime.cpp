@@ -141,6 +141,12 @@ host::RuntimeFlavour olderRuntime() {
   f.singleLauncher = false;
   f.title = kTitle;
   f.messageCaption = kTitle;
+  // Menus 101 (applet) and 102 (launcher).
+  f.menus.about = u"&About ...";
+  f.menus.console = u"&Show Console";
+  f.menus.exit = u"&Exit";
+  f.menus.appletButton = u"File";  // "&File" on the device, whose bar underlines the F
+  f.menus.launcherButton = u"Shell";
   f.slots = slots();
   f.adjustTable = addV2Differences;
   f.makeMachine = [](host::MachineContext& c) { return std::make_unique<OlderMachine>(c); };
