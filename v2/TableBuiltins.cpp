@@ -40,9 +40,38 @@ void restempname(builtins::Call& c) {
   c.resultString(resourceFileName(sum, id, it == names.byIdentifier.end() ? std::u16string() : it->second));
 }
 
+// Cells from an address made the empty value of a type letter (i, c, f, s): a
+// range that passes the end of the globals or of the stack ends the run; address
+// 0, length 0 or another letter give 0 without a word.
+void settype(builtins::Call& c) {
+  auto* cpu = dynamic_cast<VelmarCPU*>(&c.machine());
+  const uint32_t address = uint32_t(c.argInt(0));
+  const int32_t n = c.argInt(1);
+  const char16_t letter = c.argChar(2);
+  static constexpr std::u16string_view kLetters = u"icfs";
+  const size_t tag = kLetters.find(letter);
+  c.resultInt(0);
+  if (!cpu || address == 0 || n <= 0 || tag == std::u16string_view::npos) return;
+  const uint32_t base = cpu->constants().stackBase;
+  const bool onStack = address >= base;
+  const uint64_t end = uint64_t(onStack ? address - base : address) + uint32_t(n);
+  if (end > (onStack ? cpu->stack().size() : cpu->memory().size())) {
+    const std::string text = std::string(onStack ? "Invalid Local Pointer " : "Invalid Global Pointer ") +
+                             std::to_string(address) + " Len " + std::to_string(n) + " Type " + char(letter);
+    cpu->failAfterBuiltin(std::u16string(text.begin(), text.end()));
+    return;
+  }
+  for (uint32_t i = 0; i < uint32_t(n); ++i) {
+    Value& cell = onStack ? cpu->stack()[address - base + i] : *cpu->memory().cell(address + i);
+    cell = Value::ofTagged(uint32_t(tag), 0);
+  }
+  c.resultInt(1);
+}
+
 }  // namespace
 
 void addV2Differences(builtins::BuiltinTable& table) {
+  table.set(Slot::settype, settype);
   table.set(Slot::appexit, appexit);
   table.set(Slot::restempname, restempname);
 }

@@ -120,6 +120,11 @@ const Case kPrints[] = {
      "    CInt 5\n    CInt 3\n    Array\n    Pop\n    CWord 1\n" + P + P,
      {"1", "end"}},
     {"ThreeTimesAString", "    CInt 3\n    Array\n    CString \"s\"\n    Add\n    Add\n" + P, {"sss"}},
+    {"Settype",
+     ".cells 3\n    CInt 1\n    CInt 2\n    CChar 102\n    BuiltinCall settype\n" + P + "    CInt 2\n    BuiltinCall typeof\n" +
+         P + "    CInt 0\n    CInt 2\n    CChar 102\n    BuiltinCall settype\n" + P +
+         "    CInt 1\n    CInt 1\n    CChar 120\n    BuiltinCall settype\n" + P,
+     {"1", "f", "0", "0"}},
     {"AllocatorThroughBuiltins",
      ".cells 3\n    CInt 5\n    BuiltinCall malloc\n" + P + "    CInt 3\n    BuiltinCall free\n    Pop\n    CInt 2\n"
      "    BuiltinCall malloc\n" + P + "    CInt 3\n    BuiltinCall malloc\n" + P,
@@ -179,6 +184,10 @@ const ErrorCase kErrors[] = {
     {"StackOutOfRange", "CInt 0x600005\nLoad\n", "Stack reference 5 out of range\n"},
     {"FreeNull", "CInt 0\nBuiltinCall free\n", "Invalid Pointer: 0\n"},
     {"FreeStack", "CInt 0x600000\nBuiltinCall free\n", "Invalid Pointer: 6291456\n"},
+    {"SettypePastTheGlobals", ".cells 4\nCInt 2\nCInt 3\nCChar 102\nBuiltinCall settype\n",
+     "Invalid Global Pointer 2 Len 3 Type f"},
+    {"SettypePastTheStack", "CInt 0x600000\nCInt 1\nCChar 115\nBuiltinCall settype\n",
+     "Invalid Local Pointer 6291456 Len 1 Type s"},
     {"BuiltinLoadOutOfRange", "CInt 9\nBuiltinCall typeof\n", "Global reference 9 out of range\n"},
 };
 
