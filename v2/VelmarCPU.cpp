@@ -142,7 +142,7 @@ bool VelmarCPU::run() {
   } catch (const std::bad_alloc&) {
     ended = error(u"Out of memory");  // a text the memory budget had no room for
   } catch (const vm::StackOverflow&) {
-    ended = error(u"Stack overflow");
+    ended = error(u"Stack overflow");  // at the position of the last report point
   }
   for (Value& r : registers_) r.setInt(0);
   return ended;
@@ -194,22 +194,6 @@ bool VelmarCPU::compareOp(Comparison c) {
   return true;
 }
 
-// The constant of the instruction at pc_ (one of opcodes 0 to 4).
-bool VelmarCPU::constantOp(uint8_t op, Value& out) {
-  switch (Op(op)) {
-    case Op::CInt: out = Value::ofInt(int32_t(fetch32())); return true;
-    case Op::CChar: out = Value::ofChar(fetch8()); return true;
-    case Op::CFloat: {
-      const uint32_t i = fetch16();
-      if (i >= floats_.size()) return fault();
-      out = Value::ofTagged(tFloat, floats_[i]);
-      return true;
-    }
-    case Op::CWord: out = Value::ofInt(int32_t(fetch16())); return true;
-    default: return false;
-  }
-}
-
 bool VelmarCPU::stepOp(bool increment, bool leaveNew) {
   if (stack_.size() < 1) return fault();
   Value* cell = resolve(stack_.back().word());
@@ -225,14 +209,39 @@ bool VelmarCPU::loop() {
   const size_t codeEnd = codeEnd_, codeSize = codeSize_;
 // A stack with no room left throws: the run ends.
 #define PUSH(value) stack_.push(value)
-  auto u8 = [this] { return fetch8(); };
-  auto u16 = [this] { return fetch16(); };
-  auto u32 = [this] { return fetch32(); };
+  // The position lives in a register; pc_ is brought up to date before anything
+  // that may report it, and when the loop ends.
+  size_t pc = pc_;
+  auto u8 = [&] { return uint32_t(code[pc++]); };
+  auto u16 = [&] {
+    const uint32_t v = uint32_t(code[pc]) << 8 | code[pc + 1];
+    pc += 2;
+    return v;
+  };
+  auto u32 = [&] {
+    const uint32_t v = uint32_t(code[pc]) << 24 | uint32_t(code[pc + 1]) << 16 | uint32_t(code[pc + 2]) << 8 | code[pc + 3];
+    pc += 4;
+    return v;
+  };
   auto need = [this](uint32_t n) { return stack_.size() >= n; };
-  auto binary = [this](BinaryOp op) { return binaryOp(op); };
-  auto comparison = [this](Comparison c) { return compareOp(c); };
-  auto constant = [this](uint8_t op, Value& out) { return constantOp(op, out); };
-  auto step = [this](bool increment, bool leaveNew) { return stepOp(increment, leaveNew); };
+  auto binary = [&](BinaryOp op) { return pc_ = pc, binaryOp(op); };
+  auto comparison = [&](Comparison c) { return pc_ = pc, compareOp(c); };
+  auto step = [&](bool increment, bool leaveNew) { return pc_ = pc, stepOp(increment, leaveNew); };
+  auto poolString = [&](uint32_t index) { return pc_ = pc, pushPoolString(index); };
+  // The constant of the instruction at pc (one of opcodes 0 to 4 but CString).
+  auto constant = [&](uint8_t op, Value& out) __attribute__((always_inline)) {
+    switch (Op(op)) {
+      case Op::CInt: out = Value::ofInt(int32_t(u32())); return true;
+      case Op::CChar: out = Value::ofChar(uint16_t(u8())); return true;
+      case Op::CFloat: {
+        const uint32_t i = u16();
+        if (i >= floats_.size()) return false;
+        out = Value::ofTagged(tFloat, floats_[i]);
+        return true;
+      }
+      default: out = Value::ofInt(int32_t(u16())); return true;
+    }
+  };
 
   // Threaded dispatch where the compiler has label addresses: each handler ends
   // with its own fetch and jump, which predicts far better than one shared jump.
@@ -245,11 +254,11 @@ bool VelmarCPU::loop() {
 #define VM_CASE(name) op_##name:
 #define VM_NEXT \
   do {                                                                      \
-    if (pc_ >= codeEnd) [[unlikely]]                                        \
-      return pc_ >= codeSize ? error(u"Out of range") : fault();            \
+    if (pc >= codeEnd) [[unlikely]]                                        \
+      return pc_ = pc, pc >= codeSize ? error(u"Out of range") : fault();            \
     op = u8();                                                              \
     if (stop_.load(std::memory_order_relaxed)) [[unlikely]]                 \
-      return true;                                                          \
+      return pc_ = pc, true;                                                          \
     goto *labels[op];                                                       \
   } while (0)
   uint8_t op;
@@ -260,9 +269,9 @@ bool VelmarCPU::loop() {
 #define VM_CASE(name) case uint8_t(Op::name):
 #define VM_NEXT break
   for (;;) {
-    if (pc_ >= codeEnd) return pc_ >= codeSize ? error(u"Out of range") : fault();
+    if (pc >= codeEnd) return pc_ = pc, pc >= codeSize ? error(u"Out of range") : fault();
     const uint8_t op = u8();
-    if (stop_.load(std::memory_order_relaxed)) return true;
+    if (stop_.load(std::memory_order_relaxed)) return pc_ = pc, true;
     switch (op) {
 #endif
       VM_CASE(CInt)
@@ -272,53 +281,53 @@ bool VelmarCPU::loop() {
       VM_CASE(CFloat)
       VM_CASE(CWord) {
         Value v;
-        if (!constant(op, v)) return false;
+        if (!constant(op, v)) return pc_ = pc, fault();
         PUSH(std::move(v));
       }  // v ends before the jump
       VM_NEXT;
       VM_CASE(CString)
-        if (!pushPoolString(u16())) return false;
+        if (!poolString(u16())) return pc_ = pc, false;
         VM_NEXT;
       VM_CASE(ToInt)
       VM_CASE(ToChar)
       VM_CASE(ToFloat)
       VM_CASE(ToString)
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         convert(stack_.back(), uint32_t(op - uint8_t(Op::ToInt)));
         VM_NEXT;
       VM_CASE(Load) {
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         Value* cell = resolve(stack_.back().word());
-        if (!cell) return false;
+        if (!cell) return pc_ = pc, false;
         stack_.back() = *cell;
         VM_NEXT;
       }
       VM_CASE(Save) {
-        if (!need(2)) return fault();
+        if (!need(2)) return pc_ = pc, fault();
         Value v = std::move(stack_.back());
         stack_.pop();
         Value* cell = resolve(stack_.back().word());
-        if (!cell) return false;
+        if (!cell) return pc_ = pc, false;
         convert(v, cell->tag());
         *cell = v;
         stack_.back() = std::move(v);
       }
       VM_NEXT;
       VM_CASE(Array) {
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         const int32_t n = stack_.back().asInt();
         stack_.pop();
-        if (n < 0) return error(u"Negative array index");
+        if (n < 0) return pc_ = pc, error(u"Negative array index");
         // The count applies to the next instruction when it pushes a constant.
-        if (pc_ >= codeEnd || code[pc_] > uint8_t(Op::CWord)) VM_NEXT;
+        if (pc >= codeEnd || code[pc] > uint8_t(Op::CWord)) VM_NEXT;
         const uint8_t next = u8();
         if (next == uint8_t(Op::CString)) {
           const uint32_t index = u16();
           for (int32_t i = 0; i < n; ++i)
-            if (!pushPoolString(index)) return false;
+            if (!poolString(index)) return pc_ = pc, false;
         } else {
           Value v;
-          if (!constant(next, v)) return false;
+          if (!constant(next, v)) return pc_ = pc, fault();
           for (int32_t i = 0; i < n; ++i)
             PUSH(v);
         }
@@ -326,135 +335,139 @@ bool VelmarCPU::loop() {
       }
       VM_CASE(LoadReg) {
         const uint32_t r = u16();
-        if (r >= registers_.size()) return fault();
+        if (r >= registers_.size()) return pc_ = pc, fault();
         PUSH(registers_[r]);
         VM_NEXT;
       }
       VM_CASE(SaveReg) {
         const uint32_t r = u16();
-        if (r >= registers_.size() || !need(1)) return fault();
+        if (r >= registers_.size() || !need(1)) return pc_ = pc, fault();
         registers_[r] = std::move(stack_.back());
         stack_.pop();
         VM_NEXT;
       }
-      VM_CASE(IncA) if (!step(true, true)) return false; VM_NEXT;
-      VM_CASE(DecA) if (!step(false, true)) return false; VM_NEXT;
-      VM_CASE(IncB) if (!step(true, false)) return false; VM_NEXT;
-      VM_CASE(DecB) if (!step(false, false)) return false; VM_NEXT;
+      VM_CASE(IncA) if (!step(true, true)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(DecA) if (!step(false, true)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(IncB) if (!step(true, false)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(DecB) if (!step(false, false)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(Add) {
-        if (!need(2)) return fault();
+        if (!need(2)) return pc_ = pc, fault();
         Value& x = stack_[stack_.size() - 2];
         Value& y = stack_.back();
         if (x.tag() == tInt && y.tag() == tInt) {
           x.setInt(int32_t(x.word() + y.word()));
           stack_.pop();
         } else if (!binary(BinaryOp::Add)) {
-          return false;
+          return pc_ = pc, false;
         }
         VM_NEXT;
       }
       VM_CASE(Sub) {
-        if (!need(2)) return fault();
+        if (!need(2)) return pc_ = pc, fault();
         Value& x = stack_[stack_.size() - 2];
         Value& y = stack_.back();
         if (x.tag() == tInt && y.tag() == tInt) {
           x.setInt(int32_t(x.word() - y.word()));
           stack_.pop();
         } else if (!binary(BinaryOp::Sub)) {
-          return false;
+          return pc_ = pc, false;
         }
         VM_NEXT;
       }
-      VM_CASE(Mult) if (!binary(BinaryOp::Mult)) return false; VM_NEXT;
-      VM_CASE(Div) if (!binary(BinaryOp::Div)) return false; VM_NEXT;
-      VM_CASE(Mod) if (!binary(BinaryOp::Mod)) return false; VM_NEXT;
-      VM_CASE(BAnd) if (!binary(BinaryOp::BAnd)) return false; VM_NEXT;
-      VM_CASE(BOr) if (!binary(BinaryOp::BOr)) return false; VM_NEXT;
-      VM_CASE(Xor) if (!binary(BinaryOp::Xor)) return false; VM_NEXT;
-      VM_CASE(SL) if (!binary(BinaryOp::SL)) return false; VM_NEXT;
-      VM_CASE(SR) if (!binary(BinaryOp::SR)) return false; VM_NEXT;
+      VM_CASE(Mult) if (!binary(BinaryOp::Mult)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(Div) if (!binary(BinaryOp::Div)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(Mod) if (!binary(BinaryOp::Mod)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(BAnd) if (!binary(BinaryOp::BAnd)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(BOr) if (!binary(BinaryOp::BOr)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(Xor) if (!binary(BinaryOp::Xor)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(SL) if (!binary(BinaryOp::SL)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(SR) if (!binary(BinaryOp::SR)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(Neg)
       VM_CASE(BNot) {
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         Value& x = stack_.back();
         if (Refusal r = op == uint8_t(Op::Neg) ? negate(x) : bitNot(x))
-          return error(r.text, r.withOperand ? &x : nullptr);
+          return pc_ = pc, error(r.text, r.withOperand ? &x : nullptr);
         VM_NEXT;
       }
       VM_CASE(Not)
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         stack_.back().setInt(!truth(stack_.back()));
         VM_NEXT;
       VM_CASE(And)
       VM_CASE(Or) {
-        if (!need(2)) return fault();
+        if (!need(2)) return pc_ = pc, fault();
         const bool y = truth(stack_.back());
         stack_.pop();
         const bool x = truth(stack_.back());
         stack_.back().setInt(op == uint8_t(Op::And) ? (x && y) : (x || y));
         VM_NEXT;
       }
-      VM_CASE(Eq) if (!comparison(Comparison::Eq)) return false; VM_NEXT;
-      VM_CASE(NEq) if (!comparison(Comparison::NEq)) return false; VM_NEXT;
-      VM_CASE(LT) if (!comparison(Comparison::LT)) return false; VM_NEXT;
-      VM_CASE(LTE) if (!comparison(Comparison::LTE)) return false; VM_NEXT;
-      VM_CASE(GT) if (!comparison(Comparison::GT)) return false; VM_NEXT;
-      VM_CASE(GTE) if (!comparison(Comparison::GTE)) return false; VM_NEXT;
-      VM_CASE(Jmp) pc_ = u16(); VM_NEXT;
+      VM_CASE(Eq) if (!comparison(Comparison::Eq)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(NEq) if (!comparison(Comparison::NEq)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(LT) if (!comparison(Comparison::LT)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(LTE) if (!comparison(Comparison::LTE)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(GT) if (!comparison(Comparison::GT)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(GTE) if (!comparison(Comparison::GTE)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(Jmp) pc = u16(); VM_NEXT;
       VM_CASE(JmpZ)
       VM_CASE(JmpNZ) {
         const uint32_t target = u16();
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         const Value& top = stack_.back();
         const bool t = top.tag() == tInt ? top.word() != 0 : truth(top);
         stack_.pop();
-        if (t == (op == uint8_t(Op::JmpNZ))) pc_ = target;
+        if (t == (op == uint8_t(Op::JmpNZ))) pc = target;
         VM_NEXT;
       }
       VM_CASE(DirectStackCall) {
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         const Value& t = stack_.back();
         const uint32_t target = t.tag() == tInt || t.tag() == tReturn || t.tag() == tFrame ? t.word() : 0;
         stack_.pop();
-        PUSH(Value::ofTagged(tReturn, uint32_t(pc_)));
-        pc_ = target;
+        PUSH(Value::ofTagged(tReturn, uint32_t(pc)));
+        pc = target;
         VM_NEXT;
       }
       VM_CASE(DirectCall) {
         const uint32_t target = u16();
-        PUSH(Value::ofTagged(tReturn, uint32_t(pc_)));
-        pc_ = target;
+        PUSH(Value::ofTagged(tReturn, uint32_t(pc)));
+        pc = target;
         VM_NEXT;
       }
       VM_CASE(BuiltinCall)
-        if (!callBuiltin(u8())) return false;
+        {
+          const uint32_t slot = u8();
+          pc_ = pc;
+          if (!callBuiltin(slot)) return pc_ = pc, false;
+        }
         VM_NEXT;
       VM_CASE(Ret) {
         const uint32_t n = u8();
-        if (!need(1)) return fault();
-        if (stack_.back().tag() != tReturn) return error(u"Stack corruption detected");
+        if (!need(1)) return pc_ = pc, fault();
+        if (stack_.back().tag() != tReturn) return pc_ = pc, error(u"Stack corruption detected");
         const uint32_t back = stack_.back().word();
         stack_.pop();
-        if (!need(n)) return fault();
+        if (!need(n)) return pc_ = pc, fault();
         stack_.popTo(stack_.size() - n);
         PUSH(return_);
-        if (back == 0) return true;
-        pc_ = back;
+        if (back == 0) return pc_ = pc, true;
+        pc = back;
         VM_NEXT;
       }
       VM_CASE(SetRet)
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         return_ = std::move(stack_.back());
         stack_.pop();
         VM_NEXT;
       VM_CASE(SetRet0) return_.setInt(0); VM_NEXT;
       VM_CASE(Pop)
-        if (!need(1)) return fault();
+        if (!need(1)) return pc_ = pc, fault();
         stack_.pop();
         VM_NEXT;
       VM_CASE(PopN) {
         const uint32_t n = u16();
-        if (!need(n)) return fault();
+        if (!need(n)) return pc_ = pc, fault();
         stack_.popTo(stack_.size() - n);
         VM_NEXT;
       }
@@ -465,19 +478,19 @@ bool VelmarCPU::loop() {
         VM_NEXT;
       }
       VM_CASE(UnLink)
-        if (!need(1)) return fault();
-        if (stack_.back().tag() != tFrame) return error(u"Stack corruption detected");
+        if (!need(1)) return pc_ = pc, fault();
+        if (stack_.back().tag() != tFrame) return pc_ = pc, error(u"Stack corruption detected");
         fp_ = stack_.back().word();
         stack_.pop();
         VM_NEXT;
-      VM_CASE(Halt) return true;
+      VM_CASE(Halt) return pc_ = pc, true;
       VM_CASE(Swap)
-        if (!need(2)) return fault();
+        if (!need(2)) return pc_ = pc, fault();
         std::swap(stack_.back(), stack_[stack_.size() - 2]);
         VM_NEXT;
       VM_CASE(Nop)
       VM_CASE(NopAlt) VM_NEXT;
-      VM_CASE(NopWord) pc_ += 2; VM_NEXT;
+      VM_CASE(NopWord) pc += 2; VM_NEXT;
       VM_CASE(WordPFP) {
         const uint32_t k = u16();
         const uint32_t base = layout_ == Layout::late ? constants().stackBase : 0;
@@ -489,7 +502,7 @@ bool VelmarCPU::loop() {
 #else
       default:
 #endif
-      return error(u"opcode undefined ");
+      return pc_ = pc, error(u"opcode undefined ");
     }
   }
 #undef VM_CASE

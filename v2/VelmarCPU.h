@@ -75,21 +75,7 @@ class VelmarCPU final : public vm::MachineAccess {
   bool loop();
   bool binaryOp(BinaryOp op);
   bool compareOp(Comparison c);
-  bool constantOp(uint8_t op, Value& out);
   bool stepOp(bool increment, bool leaveNew);
-  // Operands, big-endian; the code ends in zeros, so an operand never reads past it.
-  uint32_t fetch8() { return bytes_[pc_++]; }
-  uint32_t fetch16() {
-    const uint32_t v = uint32_t(bytes_[pc_]) << 8 | bytes_[pc_ + 1];
-    pc_ += 2;
-    return v;
-  }
-  uint32_t fetch32() {
-    const uint32_t v = uint32_t(bytes_[pc_]) << 24 | uint32_t(bytes_[pc_ + 1]) << 16 | uint32_t(bytes_[pc_ + 2]) << 8 |
-                       bytes_[pc_ + 3];
-    pc_ += 4;
-    return v;
-  }
 
   Layout layout_;
   std::vector<uint8_t> code_;  // the code, then zeros for operands cut off at its end
