@@ -224,6 +224,13 @@ bool VelmarCPU::loop() {
     return v;
   };
   auto need = [this](uint32_t n) { return stack_.size() >= n; };
+  const uint32_t stackBase = memory_.constants().stackBase;
+  // resolve() with the stack base at hand.
+  auto cellAt = [&](uint32_t address) {
+    if (address >= stackBase && address - stackBase < stack_.size()) [[likely]]
+      return &stack_[address - stackBase];
+    return resolve(address);
+  };
   auto binary = [&](BinaryOp op) { return pc_ = pc, binaryOp(op); };
   auto comparison = [&](Comparison c) { return pc_ = pc, compareOp(c); };
   auto step = [&](bool increment, bool leaveNew) { return pc_ = pc, stepOp(increment, leaveNew); };
@@ -297,7 +304,7 @@ bool VelmarCPU::loop() {
         VM_NEXT;
       VM_CASE(Load) {
         if (!need(1)) return pc_ = pc, fault();
-        Value* cell = resolve(stack_.back().word());
+        Value* cell = cellAt(stack_.back().word());
         if (!cell) return pc_ = pc, false;
         stack_.back() = *cell;
         VM_NEXT;
@@ -306,7 +313,7 @@ bool VelmarCPU::loop() {
         if (!need(2)) return pc_ = pc, fault();
         Value v = std::move(stack_.back());
         stack_.pop();
-        Value* cell = resolve(stack_.back().word());
+        Value* cell = cellAt(stack_.back().word());
         if (!cell) return pc_ = pc, false;
         convert(v, cell->tag());
         *cell = v;
@@ -350,36 +357,30 @@ bool VelmarCPU::loop() {
       VM_CASE(DecA) if (!step(false, true)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(IncB) if (!step(true, false)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(DecB) if (!step(false, false)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(Add) {
-        if (!need(2)) return pc_ = pc, fault();
-        Value& x = stack_[stack_.size() - 2];
-        Value& y = stack_.back();
-        if (x.tag() == tInt && y.tag() == tInt) {
-          x.setInt(int32_t(x.word() + y.word()));
-          stack_.pop();
-        } else if (!binary(BinaryOp::Add)) {
-          return pc_ = pc, false;
-        }
-        VM_NEXT;
-      }
-      VM_CASE(Sub) {
-        if (!need(2)) return pc_ = pc, fault();
-        Value& x = stack_[stack_.size() - 2];
-        Value& y = stack_.back();
-        if (x.tag() == tInt && y.tag() == tInt) {
-          x.setInt(int32_t(x.word() - y.word()));
-          stack_.pop();
-        } else if (!binary(BinaryOp::Sub)) {
-          return pc_ = pc, false;
-        }
-        VM_NEXT;
-      }
-      VM_CASE(Mult) if (!binary(BinaryOp::Mult)) return pc_ = pc, false; VM_NEXT;
+// Two ints on top: the result in place; anything else goes the general way.
+#define VM_INT_BINARY(name, expr)                                  \
+  VM_CASE(name) {                                                  \
+    if (!need(2)) return pc_ = pc, fault();                        \
+    Value& x = stack_[stack_.size() - 2];                          \
+    Value& y = stack_.back();                                      \
+    if (x.tag() == tInt && y.tag() == tInt) [[likely]] {           \
+      const int32_t a = x.asInt(), b = y.asInt();                  \
+      x.setInt(int32_t(expr));                                     \
+      stack_.pop();                                                \
+    } else if (!binary(BinaryOp::name)) {                          \
+      return pc_ = pc, false;                                      \
+    }                                                              \
+  }                                                                \
+  VM_NEXT;
+      VM_INT_BINARY(Add, uint32_t(a) + uint32_t(b))
+      VM_INT_BINARY(Sub, uint32_t(a) - uint32_t(b))
+      VM_INT_BINARY(Mult, uint32_t(a) * uint32_t(b))
+      VM_INT_BINARY(Mod, b == 0 || b == -1 ? 0 : a % b)
+      VM_INT_BINARY(BAnd, a & b)
+      VM_INT_BINARY(BOr, a | b)
+      VM_INT_BINARY(Xor, a ^ b)
+#undef VM_INT_BINARY
       VM_CASE(Div) if (!binary(BinaryOp::Div)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(Mod) if (!binary(BinaryOp::Mod)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(BAnd) if (!binary(BinaryOp::BAnd)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(BOr) if (!binary(BinaryOp::BOr)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(Xor) if (!binary(BinaryOp::Xor)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(SL) if (!binary(BinaryOp::SL)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(SR) if (!binary(BinaryOp::SR)) return pc_ = pc, false; VM_NEXT;
       VM_CASE(Neg)
@@ -403,12 +404,26 @@ bool VelmarCPU::loop() {
         stack_.back().setInt(op == uint8_t(Op::And) ? (x && y) : (x || y));
         VM_NEXT;
       }
-      VM_CASE(Eq) if (!comparison(Comparison::Eq)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(NEq) if (!comparison(Comparison::NEq)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(LT) if (!comparison(Comparison::LT)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(LTE) if (!comparison(Comparison::LTE)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(GT) if (!comparison(Comparison::GT)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(GTE) if (!comparison(Comparison::GTE)) return pc_ = pc, false; VM_NEXT;
+#define VM_INT_COMPARISON(name, op)                                \
+  VM_CASE(name) {                                                  \
+    if (!need(2)) return pc_ = pc, fault();                        \
+    Value& x = stack_[stack_.size() - 2];                          \
+    Value& y = stack_.back();                                      \
+    if (x.tag() == tInt && y.tag() == tInt) [[likely]] {           \
+      x.setInt(x.asInt() op y.asInt());                            \
+      stack_.pop();                                                \
+    } else if (!comparison(Comparison::name)) {                    \
+      return pc_ = pc, false;                                      \
+    }                                                              \
+  }                                                                \
+  VM_NEXT;
+      VM_INT_COMPARISON(Eq, ==)
+      VM_INT_COMPARISON(NEq, !=)
+      VM_INT_COMPARISON(LT, <)
+      VM_INT_COMPARISON(LTE, <=)
+      VM_INT_COMPARISON(GT, >)
+      VM_INT_COMPARISON(GTE, >=)
+#undef VM_INT_COMPARISON
       VM_CASE(Jmp) pc = u16(); VM_NEXT;
       VM_CASE(JmpZ)
       VM_CASE(JmpNZ) {
