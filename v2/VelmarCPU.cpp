@@ -353,10 +353,26 @@ bool VelmarCPU::loop() {
         stack_.pop();
         VM_NEXT;
       }
-      VM_CASE(IncA) if (!step(true, true)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(DecA) if (!step(false, true)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(IncB) if (!step(true, false)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(DecB) if (!step(false, false)) return pc_ = pc, false; VM_NEXT;
+// An int cell steps in place; anything else goes the general way.
+#define VM_STEP(name, delta, leaveNew)                                     \
+  VM_CASE(name) {                                                          \
+    if (!need(1)) return pc_ = pc, fault();                                \
+    Value* cell = cellAt(stack_.back().word());                            \
+    if (!cell) return pc_ = pc, false;                                     \
+    if (cell->tag() == tInt) [[likely]] {                                  \
+      const uint32_t before = cell->word();                                \
+      cell->setInt(int32_t(before + uint32_t(delta)));                     \
+      stack_.back().setInt(int32_t(leaveNew ? before + uint32_t(delta) : before)); \
+    } else if (!step(int32_t(delta) > 0, leaveNew)) {                      \
+      return pc_ = pc, false;                                              \
+    }                                                                      \
+  }                                                                        \
+  VM_NEXT;
+      VM_STEP(IncA, 1, true)
+      VM_STEP(DecA, -1, true)
+      VM_STEP(IncB, 1, false)
+      VM_STEP(DecB, -1, false)
+#undef VM_STEP
 // Two ints on top: the result in place; anything else goes the general way.
 #define VM_INT_BINARY(name, expr)                                  \
   VM_CASE(name) {                                                  \
