@@ -281,9 +281,19 @@ bool VelmarCPU::loop() {
     if (stop_.load(std::memory_order_relaxed)) return pc_ = pc, true;
     switch (op) {
 #endif
-      VM_CASE(CInt)
-        PUSH(Value::ofInt(int32_t(u32())));
+      VM_CASE(CInt) {
+        const uint32_t word = u32();
+        if (pc < codeEnd && code[pc] == uint8_t(Op::Load)) {
+          // The compiler's read of a global: the Load that follows is done here.
+          ++pc;
+          Value* cell = cellAt(word);
+          if (!cell) return pc_ = pc, false;
+          PUSH(*cell);
+          VM_NEXT;
+        }
+        PUSH(Value::ofInt(int32_t(word)));
         VM_NEXT;
+      }
       VM_CASE(CChar)
       VM_CASE(CFloat)
       VM_CASE(CWord) {
@@ -316,8 +326,15 @@ bool VelmarCPU::loop() {
         Value* cell = cellAt(stack_.back().word());
         if (!cell) return pc_ = pc, false;
         convert(v, cell->tag());
-        *cell = v;
-        stack_.back() = std::move(v);
+        if (pc < codeEnd && code[pc] == uint8_t(Op::Pop)) {
+          // An assignment whose value is not used: the Pop that follows is done here.
+          ++pc;
+          *cell = std::move(v);
+          stack_.pop();
+        } else {
+          *cell = v;
+          stack_.back() = std::move(v);
+        }
       }
       VM_NEXT;
       VM_CASE(Array) {
@@ -426,7 +443,18 @@ bool VelmarCPU::loop() {
     Value& x = stack_[stack_.size() - 2];                          \
     Value& y = stack_.back();                                      \
     if (x.tag() == tInt && y.tag() == tInt) [[likely]] {           \
-      x.setInt(x.asInt() op y.asInt());                            \
+      const bool holds = x.asInt() op y.asInt();                   \
+      /* A conditional jump right after takes the result at once. */ \
+      if (pc + 2 < codeEnd && (code[pc] == uint8_t(Op::JmpZ) || code[pc] == uint8_t(Op::JmpNZ))) { \
+        const bool onTrue = code[pc] == uint8_t(Op::JmpNZ);          \
+        ++pc;                                                      \
+        const uint32_t target = u16();                             \
+        stack_.pop();                                              \
+        stack_.pop();                                              \
+        if (holds == onTrue) pc = target;                          \
+        VM_NEXT;                                                   \
+      }                                                            \
+      x.setInt(holds);                                             \
       stack_.pop();                                                \
     } else if (!comparison(Comparison::name)) {                    \
       return pc_ = pc, false;                                      \
@@ -524,8 +552,16 @@ bool VelmarCPU::loop() {
       VM_CASE(NopWord) pc += 2; VM_NEXT;
       VM_CASE(WordPFP) {
         const uint32_t k = u16();
-        const uint32_t base = layout_ == Layout::late ? constants().stackBase : 0;
-        PUSH(Value::ofInt(int32_t(base + uint32_t(fp_) + k)));
+        const uint32_t address = (layout_ == Layout::late ? stackBase : 0) + uint32_t(fp_) + k;
+        if (pc < codeEnd && code[pc] == uint8_t(Op::Load)) {
+          // The compiler's read of a local: the Load that follows is done here.
+          ++pc;
+          Value* cell = cellAt(address);
+          if (!cell) return pc_ = pc, false;
+          PUSH(*cell);
+          VM_NEXT;
+        }
+        PUSH(Value::ofInt(int32_t(address)));
         VM_NEXT;
       }
 #if defined(__GNUC__)
