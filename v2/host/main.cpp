@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
     return host::kExitCannotStart;
   }
   if (parsed.settings.help) {
+    std::fputs("vcshellv2 runs older VelmarC applets (formats 1976, 1982, 1999 and 2000), which\n"
+               "vcshell hands to it; it takes vcshell's options and exit statuses, and without an\n"
+               "applet it is a launcher of its own. A file of another format is refused with\n"
+               "status 2. vcshell's help follows.\n\n",
+               stdout);
     std::fputs(host::helpText().c_str(), stdout);
     return 0;
   }
