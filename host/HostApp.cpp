@@ -342,6 +342,7 @@ void HostApp::setConsoleVisible(bool visible) {
 void HostApp::toggleConsole() {
   if (!isWindow(console_)) createConsole();
   setConsoleVisible(!isVisible(console_));
+  if (onConsoleToggled) onConsoleToggled(consoleVisible_);
 }
 
 // The shell's menu bar from the menu resource of the mode; 0 on failure.

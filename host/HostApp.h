@@ -52,6 +52,8 @@ class HostApp {
   std::function<void(std::u16string_view devicePath)> startApplet;
   // Deletes the temporary files of the applet's embedded resources.
   std::function<void()> onCleanup;
+  // After the console command has shown or hidden the console.
+  std::function<void(bool visible)> onConsoleToggled;
 
   // The main window procedure.
   LRESULT windowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);

@@ -221,6 +221,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   app.setFileSystem(files.get());
   app.setRegistry(&registry);
   app.onCleanup = [&resources] { resources.deleteAll(); };
+  if (flavour.consoleToggled) app.onConsoleToggled = [&app, &flavour](bool visible) { flavour.consoleToggled(app, visible); };
   app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
   MainWindow mainWindow(app, flavour.menus);
   HWND main = mainWindow.create();

@@ -64,6 +64,8 @@ struct RuntimeFlavour {
   std::u16string title;           // of the main window at start; empty: the default
   std::u16string messageCaption = u"VelmarC Runtime";  // of the machine's boxes
   MenuTexts menus;
+  // After the console command has shown or hidden the console.
+  std::function<void(HostApp&, bool visible)> consoleToggled;
   std::span<const builtins::SlotInfo> slots = builtins::kV3Slots;
   // Changes to the standard builtins (after every family has added its own).
   std::function<void(builtins::BuiltinTable&)> adjustTable;

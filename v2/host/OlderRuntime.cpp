@@ -14,6 +14,9 @@
 #include "platform/automation/Activity.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/shell/MenuBar.h"
+#include "platform/ui/MenuConstants.h"
+#include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
 #include "v2/Loader.h"
 #include "v2/ResourceFiles.h"
@@ -147,6 +150,17 @@ host::RuntimeFlavour olderRuntime() {
   f.menus.exit = u"&Exit";
   f.menus.appletButton = u"File";  // "&File" on the device, whose bar underlines the F
   f.menus.launcherButton = u"Shell";
+  // The console item says what it will do next.
+  f.consoleToggled = [](host::HostApp& app, bool visible) {
+    const platform::HMENU menu = platform::HMENU(
+        ui::SendMessageW(app.menuBar(), platform::shell::SHCMBM_GETSUBMENU, 0, builtins::IDM_MENUBUTTON));
+    std::u16string text = visible ? u"Hide &Console" : u"Show &Console";
+    ui::controls::MENUITEMINFOW item;
+    item.fMask = ui::MIIM_TYPE;
+    item.dwTypeData = text.data();
+    item.cch = platform::UINT(text.size());
+    if (menu) ui::controls::SetMenuItemInfoW(menu, builtins::IDM_CONSOLE, 0, &item);
+  };
   f.slots = slots();
   f.adjustTable = addV2Differences;
   f.makeMachine = [](host::MachineContext& c) { return std::make_unique<OlderMachine>(c); };
