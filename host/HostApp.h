@@ -77,6 +77,8 @@ class HostApp {
 
   // Console (window id 2).
   bool createConsole();
+  // Where the console goes (before it is made); by default consoleRectFor's place.
+  void setConsoleRect(const RECT& r) { consoleRect_ = r; }
   void setConsoleVisible(bool visible);
   void toggleConsole();
   // Where console text is echoed (standard output); none by default.

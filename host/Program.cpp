@@ -233,6 +233,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   if (choice.fullScreen) app.applyFullScreen();
   platform::ui::ShowWindow(main, platform::ui::SW_SHOW);
   app.clearScreen();
+  if (flavour.consoleRect) app.setConsoleRect(flavour.consoleRect(settings.screenWidth, settings.screenHeight));
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.

@@ -66,6 +66,8 @@ struct RuntimeFlavour {
   MenuTexts menus;
   // After the console command has shown or hidden the console.
   std::function<void(HostApp&, bool visible)> consoleToggled;
+  // The console's place on a screen of this size; none: the host's own.
+  std::function<platform::RECT(int width, int height)> consoleRect;
   std::span<const builtins::SlotInfo> slots = builtins::kV3Slots;
   // Changes to the standard builtins (after every family has added its own).
   std::function<void(builtins::BuiltinTable&)> adjustTable;

@@ -53,3 +53,17 @@ TEST(V2Shell, FilesOfOtherFormatsAreRefused) {
 }
 
 }  // namespace
+
+#include "v2/host/OlderRuntime.h"
+
+namespace {
+
+TEST(V2Shell, TheConsolesPlace) {
+  platform::RECT r = v2::consoleRect(240, 320);
+  EXPECT_EQ(r.left, 12);
+  EXPECT_EQ(r.top, 38);
+  EXPECT_EQ(r.right - r.left, 216);
+  EXPECT_EQ(r.bottom - r.top, 228);
+}
+
+}  // namespace

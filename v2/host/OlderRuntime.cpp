@@ -134,6 +134,18 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
 
 }  // namespace
 
+platform::RECT consoleRect(int w, int h) {
+  constexpr int kMenuHeight = 15;
+  const int width = int(0.9 * w);
+  const int height = int(0.75 * (h - kMenuHeight));
+  platform::RECT r;
+  r.left = int((w - width) * 0.5);
+  r.top = int((h - kMenuHeight - height) * 0.5);
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  return r;
+}
+
 host::RuntimeFlavour olderRuntime() {
   host::RuntimeFlavour f;
   f.name = "vcshellv2";
@@ -161,6 +173,7 @@ host::RuntimeFlavour olderRuntime() {
     item.cch = platform::UINT(text.size());
     if (menu) ui::controls::SetMenuItemInfoW(menu, builtins::IDM_CONSOLE, 0, &item);
   };
+  f.consoleRect = consoleRect;
   f.slots = slots();
   f.adjustTable = addV2Differences;
   f.makeMachine = [](host::MachineContext& c) { return std::make_unique<OlderMachine>(c); };

@@ -9,4 +9,8 @@ namespace v2 {
 
 host::RuntimeFlavour olderRuntime();
 
+// The console's place: 90% of the screen's width and three quarters of its height
+// above the 15-pixel menu, centred there.
+platform::RECT consoleRect(int screenWidth, int screenHeight);
+
 }  // namespace v2
