@@ -2,6 +2,7 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/data/com/ComBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
@@ -19,6 +20,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addComBuiltins(table);
 }
 
 }  // namespace builtins
