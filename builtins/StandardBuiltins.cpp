@@ -6,6 +6,7 @@
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
@@ -20,6 +21,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addRegistryBuiltins(table);
   data::addComBuiltins(table);
 }
 
