@@ -41,8 +41,7 @@ class PendingArguments {
 
 struct ComBuiltinState {
   // The library to use; when none is set, the first call makes one for the device
-  // (Runtime::files) and the runtime's library folders, with the shipped servers
-  // registered.
+  // (Runtime::files, Runtime::registry) and the runtime's library folders.
   platform::com::ComLibrary* library = nullptr;
   // The objects are the applet's: the runtime releases only what comrelease names.
   ComObjects objects;

@@ -6,6 +6,8 @@
 #include "builtins/data/com/VariantValues.h"
 #include "builtins/interaction/HostServices.h"
 #include "platform/com/MemoryClassRegistry.h"
+#include "platform/com/RegistryClassRegistry.h"
+#include "platform/registry/NewDeviceKeys.h"
 #include "platform/ui/MessageBoxConstants.h"
 #include "platform/ui/controls/MessageBox.h"
 
@@ -15,15 +17,23 @@ namespace {
 
 using platform::com::ComLibrary;
 
+// A new device has the shipped servers registered.
+const platform::registry::NewDeviceKeys shippedServerKeys("automation servers 1",
+                                                          platform::com::writeShippedServerKeys);
+
 ComBuiltinState& stateOf(Call& call) { return call.runtime().state<ComBuiltinState>(); }
 
 ComLibrary& libraryOf(Call& call) {
   ComBuiltinState& state = stateOf(call);
   if (!state.library) {
-    state.ownClasses = std::make_unique<platform::com::MemoryClassRegistry>();
-    state.ownLibrary = std::make_unique<ComLibrary>(*state.ownClasses, call.runtime().files,
-                                                    platform::com::runtimeLibraryFolders());
-    state.ownLibrary->registerShippedServers();
+    // Without a device registry the classes last for the run, the shipped ones
+    // registered first.
+    Runtime& runtime = call.runtime();
+    if (runtime.registry) state.ownClasses = std::make_unique<platform::com::RegistryClassRegistry>(*runtime.registry);
+    else state.ownClasses = std::make_unique<platform::com::MemoryClassRegistry>();
+    state.ownLibrary =
+        std::make_unique<ComLibrary>(*state.ownClasses, runtime.files, platform::com::runtimeLibraryFolders());
+    if (!runtime.registry) state.ownLibrary->registerShippedServers();
     state.library = state.ownLibrary.get();
   }
   return *state.library;
