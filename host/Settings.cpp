@@ -203,6 +203,10 @@ The device root is a host folder that holds the device's file system
 (\temp, \My Documents, ...). An applet inside it is seen at its device path;
 an applet elsewhere is seen through the \Storage Card mount of its folder.
 
+Automation servers (regserver, comcreate) are loaded only from the runtime's
+library folder (beside vcshell, or ../lib/velmarc) by file name, and from device
+paths inside the device root; never from any other host path.
+
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
 error, the input dialog 'input "PROMPT"' and 'input -> TEXT'. When the applet
