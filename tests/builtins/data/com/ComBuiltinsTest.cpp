@@ -278,6 +278,9 @@ TEST_F(ComBuiltins, RegserverLoadsOnlyDeviceAndRuntimeLibraries) {
   EXPECT_EQ(callInt("regserver", {S(u"\\notalib.so")}), 0);
   EXPECT_EQ(callInt("regserver", {S(u"\\nothing.so")}), 0);
   EXPECT_EQ(callInt("regserver", {S(u"velmarc-nothing.so")}), 0);
+  for (const char16_t* bad : {u"", u".", u"..", u"\\", u"\\temp", u"..\\..\\x.so", u"velmarc-dictionary.so\\..",
+                              u"C:velmarc-dictionary.so"})
+    EXPECT_EQ(callInt("regserver", {S(bad)}), 0) << std::u16string_view(bad).size();
   EXPECT_EQ(callInt("comcreate", {S(kHolder), I(int32_t(out))}), 0);
   // The same library inside the device root registers, and its class is created.
   stdfs::create_directories(base / "device" / "Servers");
