@@ -13,7 +13,9 @@ namespace {
 
 // A string's length in bytes sits in the 32-bit word before its first unit.
 constexpr size_t kPrefix = sizeof(uint32_t);
-constexpr UINT kMaxLength = (UINT32_MAX - kPrefix - sizeof(OLECHAR)) / sizeof(OLECHAR) / 2;
+// Well inside what the byte count can hold; longer strings are refused as the
+// allocator would refuse them.
+constexpr UINT kMaxLength = 1u << 30;
 
 char* blockOf(BSTR s) { return reinterpret_cast<char*>(s) - kPrefix; }
 

@@ -55,8 +55,8 @@ bool isScalarType(VARTYPE vt) {
   return integerRange(vt) || vt == VT_R4 || vt == VT_R8 || vt == VT_DATE || vt == VT_CY || vt == VT_BOOL;
 }
 
-Scalar ofInteger(int64_t v) { return Scalar{Scalar::integer, v, 0, false}; }
-Scalar ofReal(double v) { return Scalar{Scalar::real, 0, v, false}; }
+Scalar ofInteger(int64_t v) { return Scalar{Scalar::integer, v, 0, false, false}; }
+Scalar ofReal(double v) { return Scalar{Scalar::real, 0, v, false, false}; }
 
 // Decimal text: an integer or a real, spaces around it allowed.
 std::optional<Scalar> parseNumber(std::u16string_view text) {
@@ -99,8 +99,8 @@ std::optional<Scalar> readScalar(const VARIANT& v) {
     case VT_R4: return ofReal(v.fltVal);
     case VT_R8: return ofReal(v.dblVal);
     case VT_DATE: return ofReal(v.date);
-    case VT_CY: return Scalar{Scalar::currency, v.cyVal.int64, 0, false};
-    case VT_BOOL: return Scalar{Scalar::integer, v.boolVal ? -1 : 0, 0, true};
+    case VT_CY: return Scalar{Scalar::currency, v.cyVal.int64, 0, false, false};
+    case VT_BOOL: return Scalar{Scalar::integer, v.boolVal ? -1 : 0, 0, true, false};
     default: return std::nullopt;
   }
 }

@@ -151,11 +151,9 @@ void comgetid(Call& call) {
   std::u16string name(textArg(call, 1));
   OLECHAR* names[] = {name.data()};
   DISPID id = DISPID_UNKNOWN;
-  call.resultInt(object &&
-                         object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) == S_OK &&
-                         call.store(uint32_t(call.argInt(2)), vm::Value::ofInt(id))
-                     ? 1
-                     : 0);
+  const bool found =
+      object && object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) == S_OK;
+  call.resultInt(found && call.store(uint32_t(call.argInt(2)), vm::Value::ofInt(id)) ? 1 : 0);
 }
 
 void cominvoke(Call& call) {
