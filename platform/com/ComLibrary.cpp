@@ -87,10 +87,6 @@ bool ComLibrary::registerServer(std::u16string_view path) {
   return true;
 }
 
-void ComLibrary::registerShippedServers() {
-  for (std::u16string_view server : kShippedServers) registerServer(server);
-}
-
 void ComLibrary::freeUnusedLibraries() {
   for (auto it = loaded_.begin(); it != loaded_.end();) {
     if (it->second->canUnloadNow && it->second->canUnloadNow() == S_OK) it = loaded_.erase(it);

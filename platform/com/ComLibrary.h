@@ -21,9 +21,6 @@ class FileSystem;
 
 namespace platform::com {
 
-// The servers that ship with the runtime, by their file names in its library folders.
-inline constexpr std::u16string_view kShippedServers[] = {u"velmarc-dictionary.so", u"velmarc-textpattern.so"};
-
 class ComLibrary {
  public:
   // `files` may be null (then only libraries of the runtime's folders load).
@@ -45,9 +42,6 @@ class ComLibrary {
   // by `path`, as given) and unloads it. False when it does not load or has no such
   // export; what DllRegisterServer returns is not looked at.
   bool registerServer(std::u16string_view path);
-  // What a new device has registered: every shipped server found in the library
-  // folders.
-  void registerShippedServers();
   // Unloads every loaded library whose DllCanUnloadNow gives S_OK.
   void freeUnusedLibraries();
 

@@ -1,6 +1,6 @@
 #include "platform/com/RegistryClassRegistry.h"
 
-#include "platform/com/ComLibrary.h"
+#include "platform/com/ShippedClasses.h"
 #include "platform/registry/Registry.h"
 
 namespace platform::com {
@@ -37,9 +37,9 @@ bool RegistryClassRegistry::enter(const ClassEntry& e) {
   return ok;
 }
 
-void writeShippedServerKeys(registry::Registry& registry) {
+void writeShippedClassKeys(registry::Registry& registry) {
   RegistryClassRegistry classes(registry);
-  ComLibrary(classes, nullptr, runtimeLibraryFolders()).registerShippedServers();
+  enterShippedClasses(classes);
 }
 
 }  // namespace platform::com

@@ -22,8 +22,7 @@ class RegistryClassRegistry : public ClassRegistry {
   registry::Registry& registry_;
 };
 
-// The new-device keys of the automation classes: every shipped server found in the
-// runtime's library folders, registered by its own DllRegisterServer.
-void writeShippedServerKeys(registry::Registry& registry);
+// The new-device keys of the automation classes: those of the shipped servers.
+void writeShippedClassKeys(registry::Registry& registry);
 
 }  // namespace platform::com

@@ -7,6 +7,7 @@
 #include "builtins/interaction/HostServices.h"
 #include "platform/com/MemoryClassRegistry.h"
 #include "platform/com/RegistryClassRegistry.h"
+#include "platform/com/ShippedClasses.h"
 #include "platform/registry/NewDeviceKeys.h"
 #include "platform/ui/MessageBoxConstants.h"
 #include "platform/ui/controls/MessageBox.h"
@@ -19,7 +20,7 @@ using platform::com::ComLibrary;
 
 // A new device has the shipped servers registered.
 const platform::registry::NewDeviceKeys shippedServerKeys("automation servers 1",
-                                                          platform::com::writeShippedServerKeys);
+                                                          platform::com::writeShippedClassKeys);
 
 ComBuiltinState& stateOf(Call& call) { return call.runtime().state<ComBuiltinState>(); }
 
@@ -33,7 +34,7 @@ ComLibrary& libraryOf(Call& call) {
     else state.ownClasses = std::make_unique<platform::com::MemoryClassRegistry>();
     state.ownLibrary =
         std::make_unique<ComLibrary>(*state.ownClasses, runtime.files, platform::com::runtimeLibraryFolders());
-    if (!runtime.registry) state.ownLibrary->registerShippedServers();
+    if (!runtime.registry) platform::com::enterShippedClasses(*state.ownClasses);
     state.library = state.ownLibrary.get();
   }
   return *state.library;

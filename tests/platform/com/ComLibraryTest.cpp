@@ -12,6 +12,7 @@
 #include "platform/com/Guid.h"
 #include "platform/com/MemoryClassRegistry.h"
 #include "platform/com/RegistryClassRegistry.h"
+#include "platform/com/ShippedClasses.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/registry/Registry.h"
 
@@ -38,7 +39,7 @@ class TempFolder {
 
 class ComLibraryTest : public ::testing::Test {
  protected:
-  ComLibraryTest() : library(classes, nullptr, {SERVER_DIR}) { library.registerShippedServers(); }
+  ComLibraryTest() : library(classes, nullptr, {SERVER_DIR}) { enterShippedClasses(classes); }
 
   IDispatch* create(const char16_t* progId) {
     CLSID clsid;
@@ -172,6 +173,32 @@ TEST_F(ComLibraryTest, ALibraryStaysLoadedWhileItsObjectsLive) {
   d = create(u"VelmarC.Dictionary");  // loads again
   EXPECT_TRUE(loaded());
   d->lpVtbl->Release(d);
+}
+
+// Keeps what is entered.
+class EntryRecorder : public ClassRegistry {
+ public:
+  std::optional<std::u16string> classOfProgId(std::u16string_view) override { return std::nullopt; }
+  std::optional<std::u16string> serverOfClass(std::u16string_view) override { return std::nullopt; }
+  bool enter(const ClassEntry& e) override {
+    entries.push_back(e);
+    return true;
+  }
+  std::vector<ClassEntry> entries;
+};
+
+TEST(ComShippedClasses, TheNewDeviceKeysAreWhatTheServersRegister) {
+  for (const ShippedClass& c : kShippedClasses) {
+    EntryRecorder recorder;
+    ComLibrary library(recorder, nullptr, {SERVER_DIR});
+    ASSERT_TRUE(library.registerServer(c.server));
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    const ClassEntry& e = recorder.entries[0];
+    EXPECT_EQ(e.server, c.server);
+    EXPECT_EQ(e.clsid, c.clsid);
+    EXPECT_EQ(e.progId, c.progId);
+    EXPECT_EQ(e.description, c.description);
+  }
 }
 
 TEST(ComRegistryClasses, ClassesAreRegistryKeys) {

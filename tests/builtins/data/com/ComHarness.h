@@ -17,6 +17,7 @@
 #include "builtins/data/com/ComBuiltins.h"
 #include "platform/com/ComLibrary.h"
 #include "platform/com/MemoryClassRegistry.h"
+#include "platform/com/ShippedClasses.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Modal.h"
@@ -82,7 +83,7 @@ class ComRig : public testing_builtins::CallsByName<ComRig, true> {
     files = platform::fs::FileSystem::open((base / "device").string());
     library = std::make_unique<platform::com::ComLibrary>(classes, files.get(),
                                                           std::vector<std::string>{SERVER_DIR, HOLDER_DIR});
-    library->registerShippedServers();
+    platform::com::enterShippedClasses(classes);
     runtime.files = files.get();
     runtime.state<builtins::data::ComBuiltinState>().library = library.get();
     builtins::data::addComBuiltins(table);
