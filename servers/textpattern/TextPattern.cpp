@@ -19,6 +19,10 @@ struct RegexClose {
 };
 using Regex = std::unique_ptr<URegularExpression, RegexClose>;
 
+// ICU's length of a text: -1 (up to the terminator) for an empty one, which it
+// refuses as a length of 0 in places.
+int32_t icuLength(const std::u16string& s) { return s.empty() ? -1 : int32_t(s.size()); }
+
 std::u16string widen(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
 std::u16string number(int32_t v) {
@@ -51,7 +55,7 @@ class TextPattern : public serverkit::DispatchObject<TextPattern> {
   HRESULT compile(Invocation& call, const std::u16string& source, bool ignoreCase, Regex& out) {
     UParseError where{};
     UErrorCode status = U_ZERO_ERROR;
-    out.reset(uregex_open(source.data(), int32_t(source.size()), ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, &where,
+    out.reset(uregex_open(source.c_str(), icuLength(source), ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, &where,
                           &status));
     if (U_SUCCESS(status)) return S_OK;
     out.reset();
@@ -64,7 +68,7 @@ class TextPattern : public serverkit::DispatchObject<TextPattern> {
     if (!regex_)
       if (HRESULT hr = compile(call, pattern_, ignoreCase_, regex_); FAILED(hr)) return hr;
     UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(regex_.get(), text.data(), int32_t(text.size()), &status);
+    uregex_setText(regex_.get(), text.c_str(), icuLength(text), &status);
     return U_SUCCESS(status) ? S_OK : E_FAIL;
   }
   bool next() {
@@ -114,9 +118,9 @@ class TextPattern : public serverkit::DispatchObject<TextPattern> {
     if (HRESULT hr = ready(call, text); FAILED(hr)) return hr;
     auto run = [&](UChar* out, int32_t capacity, UErrorCode& status) {
       uregex_reset(regex_.get(), 0, &status);
-      return global_ ? uregex_replaceAll(regex_.get(), replacement.data(), int32_t(replacement.size()), out,
+      return global_ ? uregex_replaceAll(regex_.get(), replacement.c_str(), icuLength(replacement), out,
                                          capacity, &status)
-                     : uregex_replaceFirst(regex_.get(), replacement.data(), int32_t(replacement.size()), out,
+                     : uregex_replaceFirst(regex_.get(), replacement.c_str(), icuLength(replacement), out,
                                            capacity, &status);
     };
     UErrorCode status = U_ZERO_ERROR;

@@ -297,6 +297,11 @@ TEST_F(ComBuiltins, RegserverLoadsOnlyDeviceAndRuntimeLibraries) {
 TEST_F(ComBuiltins, TextPatternMatchesAndReplaces) {
   const int32_t p = create(u"VelmarC.TextPattern");
   ASSERT_NE(p, 0);
+  // No pattern yet: the empty one, which matches between every two characters.
+  args({{8, S(u"ab")}});
+  EXPECT_EQ(invoke(p, u"MatchCount"), std::pair(1, I(3)));
+  args({{8, S(u"-")}, {8, S(u"")}});
+  EXPECT_EQ(invoke(p, u"Replace"), std::pair(1, S(u"-")));
   EXPECT_EQ(get(p, u"Global"), std::pair(1, I(0)));
   EXPECT_EQ(get(p, u"IgnoreCase"), std::pair(1, I(0)));
   EXPECT_EQ(set(p, u"Pattern", S(u"(\\w)(\\d+)")), 1);
