@@ -46,7 +46,7 @@ HRESULT ComLibrary::clsidFromString(std::u16string_view text, CLSID* out) {
 ComLibrary::Loaded* ComLibrary::loadServer(std::u16string_view server) {
   auto it = loaded_.find(std::u16string(server));
   if (it != loaded_.end()) return it->second.get();
-  auto module = ServerModule::load(server, files_, folders_, &lastLoadError_);
+  auto module = ServerModule::load(server, files_, folders_);
   if (!module) return nullptr;
   auto loaded = std::make_unique<Loaded>();
   loaded->getClassObject = reinterpret_cast<GetClassObject>(module->symbol("DllGetClassObject"));
@@ -78,7 +78,7 @@ HRESULT ComLibrary::coCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD 
 
 bool ComLibrary::registerServer(std::u16string_view path) {
   path = path.substr(0, path.find(u'\0'));
-  auto module = ServerModule::load(path, files_, folders_, &lastLoadError_);
+  auto module = ServerModule::load(path, files_, folders_);
   if (!module) return false;
   auto doRegister = reinterpret_cast<RegisterServer>(module->symbol("DllRegisterServer"));
   if (!doRegister) return false;

@@ -45,9 +45,6 @@ class ComLibrary {
   // Unloads every loaded library whose DllCanUnloadNow gives S_OK.
   void freeUnusedLibraries();
 
-  // Why the last load failed, for messages.
-  const std::string& lastLoadError() const { return lastLoadError_; }
-
  private:
   struct Loaded;
   Loaded* loadServer(std::u16string_view server);
@@ -56,7 +53,6 @@ class ComLibrary {
   fs::FileSystem* files_;
   std::vector<std::string> folders_;
   std::map<std::u16string, std::unique_ptr<Loaded>> loaded_;  // by the InprocServer32 text
-  std::string lastLoadError_;
 };
 
 }  // namespace platform::com

@@ -24,11 +24,6 @@ bool isBareName(std::u16string_view name) {
          name.find(u'\0') == name.npos;
 }
 
-std::string dlError() {
-  const char* e = dlerror();
-  return e ? e : "the library does not load";
-}
-
 bool writeAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -50,9 +45,7 @@ std::vector<std::string> runtimeLibraryFolders() {
 }
 
 std::unique_ptr<ServerModule> ServerModule::load(std::u16string_view name, fs::FileSystem* files,
-                                                 const std::vector<std::string>& folders, std::string* error) {
-  std::string ignored;
-  std::string& why = error ? *error : ignored;
+                                                 const std::vector<std::string>& folders) {
   name = name.substr(0, name.find(u'\0'));
   if (isBareName(name)) {
     const std::string file = text::utf16ToUtf8(name);
@@ -61,35 +54,23 @@ std::unique_ptr<ServerModule> ServerModule::load(std::u16string_view name, fs::F
       std::error_code ec;
       if (!stdfs::is_regular_file(path, ec)) continue;
       void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!handle) {
-        why = dlError();
-        return nullptr;
-      }
+      if (!handle) return nullptr;
       return std::unique_ptr<ServerModule>(new ServerModule(handle, -1, path.string()));
     }
-    why = "no " + file + " in the runtime's library folders";
     return nullptr;
   }
-  if (!files) {
-    why = "no device file system";
-    return nullptr;
-  }
+  if (!files) return nullptr;
   auto bytes = files->readWholeFile(name, kMaxLibraryBytes);
-  if (!bytes) {
-    why = "cannot read " + text::utf16ToUtf8(name);
-    return nullptr;
-  }
+  if (!bytes) return nullptr;
   // The copy is what gets mapped: the device file may change or move meanwhile.
   const int fd = memfd_create("velmarc-server", MFD_CLOEXEC);
   if (fd < 0 || !writeAll(fd, bytes->data(), bytes->size())) {
     if (fd >= 0) ::close(fd);
-    why = "no memory for a copy of " + text::utf16ToUtf8(name);
     return nullptr;
   }
   const std::string loadedName = "/proc/self/fd/" + std::to_string(fd);
   void* handle = dlopen(loadedName.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    why = dlError();
     ::close(fd);
     return nullptr;
   }

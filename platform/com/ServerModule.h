@@ -22,9 +22,9 @@ std::vector<std::string> runtimeLibraryFolders();
 
 class ServerModule {
  public:
-  // The library, or null (then *error says why, when given).
+  // The library, or null when it is not found or does not load.
   static std::unique_ptr<ServerModule> load(std::u16string_view name, fs::FileSystem* files,
-                                            const std::vector<std::string>& folders, std::string* error = nullptr);
+                                            const std::vector<std::string>& folders);
   ~ServerModule();
   ServerModule(const ServerModule&) = delete;
   ServerModule& operator=(const ServerModule&) = delete;
