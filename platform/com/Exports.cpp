@@ -1,8 +1,9 @@
 // The C functions of the automation interface that servers call (velmarc/com.h).
 // They live in one object file, so that a program that uses any of them links, and
-// exports, all of them.
+// exports, all of them. No exception leaves them: their callers are C.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <velmarc/com.h>
 
@@ -95,7 +96,12 @@ VC_EXPORT HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flag
   if (!dest || !src) return E_INVALIDARG;
   VARIANT converted;
   VariantInit(&converted);
-  const HRESULT hr = platform::com::convertVariant(*src, vt, &converted);
+  HRESULT hr;
+  try {
+    hr = platform::com::convertVariant(*src, vt, &converted);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
+  }
   if (FAILED(hr)) return hr;
   VariantClear(dest);  // src may be dest: it is no longer needed
   *dest = converted;
@@ -103,7 +109,11 @@ VC_EXPORT HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flag
 }
 
 VC_EXPORT HRESULT VcRegisterClass(REFCLSID clsid, const OLECHAR* progId, const OLECHAR* description) {
-  return platform::com::Registration::enterClass(clsid, progId, description);
+  try {
+    return platform::com::Registration::enterClass(clsid, progId, description);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 }  // extern "C"
