@@ -291,6 +291,14 @@ TEST_F(ComBuiltins, RegserverLoadsOnlyDeviceAndRuntimeLibraries) {
   ASSERT_NE(h, 0);
   EXPECT_EQ(set(h, u"Value", S(u"from the device")), 1);
   EXPECT_EQ(get(h, u"Value"), std::pair(1, S(u"from the device")));
+  // Each load maps a copy of its own; copies come and go while one stays in use.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(callInt("regserver", {S(u"\\servers\\holder.so")}), 1);
+    const int32_t other = create(kHolder);
+    EXPECT_EQ(get(other, u"As"), std::pair(1, I(0)));
+    EXPECT_EQ(release(other), 1);
+  }
+  EXPECT_EQ(get(h, u"Value"), std::pair(1, S(u"from the device")));
   EXPECT_EQ(release(h), 1);
 }
 
