@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   auto store = objectstore::ObjectStore::open(argv[1]);
   if (!reg || !store) fail("open");
   objectstore::CEOID db = 0;
-  HANDLE h = store->ceOpenDatabase(&db, u"crash");
+  HANDLE h = store->ceOpenDatabase(&db, u"crash", kStepProperty);
   if (h == objectstore::INVALID_HANDLE_VALUE) fail("database");
   for (int i = std::atoi(argv[2]);; ++i) {
     if (reg->setDword(registry::HKEY_LOCAL_MACHINE, u"Crash\\Values", valueName(i), DWORD(i)) != 0) fail("value");
@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
       LONG rc = reg->regDeleteKey(registry::HKEY_LOCAL_MACHINE, treePath(i - 2));
       if (rc != 0 && rc != LONG(ERROR_FILE_NOT_FOUND)) fail("delete");
       report(kTreeDeleted, i - 2);
+    }
+    if (i >= 3) {
+      // As with the trees, the record may never have been written.
+      objectstore::CEPROPVAL step = recordOf(i - 3)[0];
+      if (objectstore::CEOID record = store->ceSeekDatabase(h, objectstore::CEDB_SEEK_VALUEFIRSTEQUAL, step))
+        if (!store->ceDeleteRecord(h, record)) fail("record deletion");
+      report(kRecordDeleted, i - 3);
     }
   }
 }

@@ -33,7 +33,8 @@ Change following(Change c) {
     case kValue: return {kRecord, c.i};
     case kRecord: return {kTree, c.i};
     case kTree: return c.i >= 2 ? Change{kTreeDeleted, c.i - 2} : Change{kValue, c.i + 1};
-    default: return {kValue, c.i + 3};
+    case kTreeDeleted: return c.i >= 1 ? Change{kRecordDeleted, c.i - 1} : Change{kValue, c.i + 3};
+    default: return {kValue, c.i + 4};
   }
 }
 
@@ -45,7 +46,8 @@ struct Model {
       case kValue: values.insert(c.i); break;
       case kRecord: records.insert(c.i); break;
       case kTree: trees.insert(c.i); break;
-      default: trees.erase(c.i); break;
+      case kTreeDeleted: trees.erase(c.i); break;
+      default: records.erase(c.i); break;
     }
   }
   friend bool operator==(const Model&, const Model&) = default;
@@ -81,7 +83,8 @@ class CrashLoop : public ::testing::Test {
     folder = tmpl;
     auto store = objectstore::ObjectStore::open(folder);
     ASSERT_TRUE(store);
-    ASSERT_NE(store->ceCreateDatabase(u"crash", 1), 0u);
+    objectstore::SORTORDERSPEC byStep{kStepProperty, 0};
+    ASSERT_NE(store->ceCreateDatabase(u"crash", 1, {&byStep, 1}), 0u);
     ASSERT_TRUE(registry::Registry::open(folder));
   }
   void TearDown() override {
@@ -189,9 +192,9 @@ TEST_F(CrashLoop, AKilledWriterLeavesEveryCommittedChangeAndNothingHalfDone) {
     ASSERT_TRUE(actual == model || actual == withInFlight) << "round " << round << ": not the committed changes";
     model = actual;
     // The next run begins the step after the one it was killed in.
-    start = (inFlight.kind == kTreeDeleted ? inFlight.i + 2 : inFlight.i) + 1;
+    start = inFlight.i + (inFlight.kind == kTreeDeleted ? 2 : inFlight.kind == kRecordDeleted ? 3 : 0) + 1;
   }
-  EXPECT_GT(model.records.size(), 50u);
+  EXPECT_GT(model.values.size(), 50u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the crash child writes in step i, shared with the test that checks it: a
-// registry value, a record of five properties and a key tree of two levels, and
-// (from the third step on) the deletion of the tree of step i - 2. Each change is
-// one call, so one transaction; the child reports it on its pipe once the call
-// has returned.
+// registry value, a record of five properties and a key tree of two levels, then
+// the deletion of the tree of step i - 2 and of the record of step i - 3 (found by
+// a value seek), where those steps exist. Each change is one call, so one
+// transaction; the child reports it on its pipe once the call has returned.
 #pragma once
 
 #include <string>
@@ -38,6 +38,9 @@ inline std::vector<objectstore::CEPROPVAL> recordOf(int i) {
 }
 
 // Change kinds, as the child reports them: "<kind> <i>".
-inline constexpr char kValue = 'v', kRecord = 'r', kTree = 't', kTreeDeleted = 'x';
+inline constexpr char kValue = 'v', kRecord = 'r', kTree = 't', kTreeDeleted = 'x', kRecordDeleted = 'y';
+
+// The database's sort order: by the step number of property 1.
+inline constexpr objectstore::CEPROPID kStepProperty = objectstore::makePropId(1, objectstore::CEVT_I4);
 
 }  // namespace crash_test
