@@ -12,6 +12,8 @@
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
 #include "builtins/data/files/FileBuiltinState.h"
+#include "extension/LibrarySearch.h"
+#include "extension/NativeLoader.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
@@ -215,6 +217,7 @@ int runProgram(const Settings& settings) {
     };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
+  std::unique_ptr<extension::NativeLoader> libraries;
   std::unique_ptr<vm::Machine> machine;
   std::unique_ptr<MachineRunner> runner;
   std::unique_ptr<AppletThread> thread;
@@ -232,8 +235,14 @@ int runProgram(const Settings& settings) {
     dispatch = std::make_unique<builtins::TableDispatch>(
         table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
+    libraries = std::make_unique<extension::NativeLoader>(
+        extension::libraryFolders(location.hostPath, ownProgram()),
+        [&app](std::u16string_view text, std::u16string_view caption) {
+          app.consoleFlush();
+          messageBox(text, caption);
+        });
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, std::move(appletFile),
-                                             location.devicePath, &resources);
+                                             location.devicePath, &resources, libraries.get());
     services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
