@@ -22,20 +22,30 @@ class Reachable {
   vm::MachineAccess* saved_;
 };
 
-// Text records the runtime made for one call, released by the rule when it ends,
-// whatever the library wrote into the records meanwhile.
-class MadeTexts {
+// The argument records of one call: the texts the runtime made for them are
+// released by the rule when it ends, whatever the library wrote into the records,
+// and no record keeps a pointer to a freed text.
+class MadeArguments {
  public:
-  ~MadeTexts() {
-    for (size_t i = first_; i < n_; ++i) vcTextRelease(made_[i]);
+  explicit MadeArguments(VcValue* records) : records_(records) {}
+  ~MadeArguments() {
+    for (size_t i = 0; i < n_; ++i) {
+      vcTextRelease(made_[i]);
+      records_[i].text = nullptr;
+      records_[i].textIdentity = nullptr;
+    }
   }
-  void add(VcTextRecord* t) { made_[n_++] = t; }
-  // The first is the result's, whose release follows the record from now on.
-  void forgetFirst() { first_ = 1; }
+  bool add(const vm::Value& value) {
+    if (!toRecord(value, records_[n_])) return false;
+    made_[n_] = records_[n_].text;
+    ++n_;
+    return true;
+  }
 
  private:
-  std::array<VcTextRecord*, 257> made_;
-  size_t n_ = 0, first_ = 0;
+  VcValue* records_;
+  std::array<VcTextRecord*, 256> made_;
+  size_t n_ = 0;
 };
 
 }  // namespace
@@ -56,31 +66,23 @@ void NativeModule::init() {
 void NativeModule::call(uint32_t fn, vm::Value& result, uint32_t count, vm::Value* args) {
   if (!call_) return;
   if (count > args_.size()) count = uint32_t(args_.size());
-  // The result record is destroyed after the call: the text it then holds loses
-  // one reference (ours, unless the library replaced it and dropped ours).
   VcValue res;
   if (!toRecord(result, res)) throw std::bad_alloc();
-  MadeTexts made;
-  made.add(res.text);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!toRecord(args[i], args_[i])) throw std::bad_alloc();
-    made.add(args_[i].text);
-  }
-  made.forgetFirst();
+  // The result record is gone after the call: the text it then holds loses one
+  // reference (ours, unless the library replaced it and dropped ours).
+  struct Drop {
+    VcValue& record;
+    ~Drop() { vcTextRelease(record.text); }
+  } drop{res};
   {
+    MadeArguments made(args_.data());
+    for (uint32_t i = 0; i < count; ++i)
+      if (!made.add(args[i])) throw std::bad_alloc();
     Reachable scope(machine_);
     call_(fn, &res, count, args_.data());
   }
   vm::Value v;
-  bool good;
-  try {
-    good = fromRecord(res, v);
-  } catch (...) {
-    vcTextRelease(res.text);
-    throw;
-  }
-  vcTextRelease(res.text);
-  if (good) result = std::move(v);
+  if (fromRecord(res, v)) result = std::move(v);
 }
 
 int32_t NativeModule::storeValue(uint32_t address, const VcValue* value) {

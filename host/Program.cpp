@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +34,7 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/net/IrdaLinkSpec.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
@@ -123,6 +125,13 @@ int runProgram(const Settings& settings) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
+  // The socket extension learns its link and its device from the environment,
+  // before any thread that could read the environment runs.
+  {
+    std::error_code ec;
+    setenv(platform::net::kIrdaLinkVariable, settings.irda.c_str(), 1);
+    setenv(platform::net::kIrdaDeviceVariable, fs::absolute(settings.root, ec).lexically_normal().c_str(), 1);
+  }
   AppletLocation location = locateApplet(settings.root, settings.appletPath);
   StartupChoice choice = chooseStartup(location.hostPath);
   // Headless without a script nothing could use the launcher that a path of no
