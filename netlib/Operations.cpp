@@ -117,7 +117,7 @@ void sockbind(Library& l, Call& c) {
 
 void socklisten(Library& l, Call& c) {
   Socket* s = find(l, c.integer(0));
-  if (!s || !s->bound || s->listening) return c.setResult(false);
+  if (!s || !s->bound || s->fd >= 0) return c.setResult(false);
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -148,7 +148,7 @@ void sockconnect(Library& l, Call& c) {
   Socket* s = find(l, c.integer(0));
   std::string service;
   DeviceId id;
-  if (!s || s->fd >= 0 || s->bound || !serviceName(c, 1, service) || !loadId(c, uint32_t(c.integer(2)), id))
+  if (!s || s->fd >= 0 || !serviceName(c, 1, service) || !loadId(c, uint32_t(c.integer(2)), id))
     return c.setResult(false);
   Deadline deadline(c.integer(3));
   std::optional<sockaddr_in> to = l.standIn->locate(id, service);
