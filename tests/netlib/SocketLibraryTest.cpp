@@ -3,7 +3,13 @@
 // the byte formats, the conversions, the handles and the failures.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "extension/NativeLoader.h"
 #include "tests/netlib/LinkPort.h"
@@ -32,9 +38,44 @@ std::array<int32_t, 4> idOfRoot(const std::string& root) {
 Value I(int32_t v) { return Value::ofInt(v); }
 Value S(std::u16string_view s) { return Value::ofString(s); }
 
+// A peer that speaks to the library over plain TCP, as another runtime would.
+struct RawPeer {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  explicit RawPeer(uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  }
+  ~RawPeer() { close(fd); }
+  void send(const std::string& s) { EXPECT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), ssize_t(s.size())); }
+  std::string line() {
+    std::string out;
+    char c;
+    while (recv(fd, &c, 1, 0) == 1 && c != '\n') out += c;
+    return out;
+  }
+};
+
+std::string hexOf(const std::string& s) {
+  std::string out;
+  char b[3];
+  for (unsigned char c : s) {
+    std::snprintf(b, sizeof b, "%02x", c);
+    out += b;
+  }
+  return out;
+}
+
+uint16_t linkPort() {
+  static uint16_t port = nettest::freeLinkPort();
+  return port;
+}
+
 struct SocketLibrary : ::testing::Test {
   static void SetUpTestSuite() {
-    static uint16_t port = nettest::freeLinkPort();
+    uint16_t port = linkPort();
     ASSERT_NE(port, 0);
     setenv("VELMARC_IRDA", ("loopback:" + std::to_string(port)).c_str(), 1);
     setenv("VELMARC_IRDA_DEVICE", kRoot, 1);
@@ -203,6 +244,41 @@ TEST_F(SocketLibrary, DiscoveryWithNoAttemptsAsksNothingAndAcceptTimesOut) {
   std::array<int32_t, 4> id = idOfRoot(kRoot);
   for (int i = 0; i < 4; ++i) rig.machine.store(mem + 10 + i, I(id[i]));
   EXPECT_EQ(call(sockconnect, {I(c), S(u"nobody"), I(int32_t(mem + 10)), I(0)}), "int 0");
+}
+
+TEST_F(SocketLibrary, AnotherDeviceAsksWhoItIsAndReachesItsService) {
+  std::array<int32_t, 4> id = idOfRoot(kRoot);
+  std::string idHex;
+  for (int32_t b : id) idHex += hexOf(std::string(1, char(b)));
+  char name[32];
+  std::snprintf(name, sizeof name, "VelmarC-%02X%02X%02X%02X", id[3], id[2], id[1], id[0]);
+  {
+    RawPeer who(linkPort());  // the range was free: the library answers on its first port
+    who.send("VELMARC-IRDA/1 WHO\n");
+    std::string reply = who.line();
+    EXPECT_EQ(reply.rfind("VELMARC-IRDA/1 DEVICE " + idHex + " ", 0), 0u) << reply;
+    EXPECT_EQ(reply.substr(reply.size() - 2 * std::strlen(name)), hexOf(name)) << reply;
+  }
+  int32_t listener = createSocket();
+  ASSERT_EQ(call(sockbind, {I(listener), S(u"svc\u00e9")}), "int 1");
+  ASSERT_EQ(call(socklisten, {I(listener)}), "int 1");
+  std::string servicePort;
+  for (const std::string& asked : {"s" + hexOf("svc\xe9"), "s" + hexOf("other"), std::string("s")}) {
+    RawPeer find(linkPort());
+    find.send("VELMARC-IRDA/1 FIND " + idHex + " " + asked + "\n");
+    std::string reply = find.line();
+    ASSERT_EQ(reply.rfind("VELMARC-IRDA/1 PORT ", 0), 0u) << reply;
+    if (servicePort.empty()) servicePort = reply.substr(20);
+    else EXPECT_EQ(reply, "VELMARC-IRDA/1 PORT 0");
+  }
+  RawPeer stream(uint16_t(std::stoi(servicePort)));
+  ASSERT_EQ(call(sockaccept, {I(listener), I(int32_t(mem + 1)), I(-1)}), "int 1");
+  int32_t accepted = at(mem + 1).asInt();
+  stream.send(std::string("\x2a\0\0\0", 4));
+  EXPECT_EQ(call(sockrecvint, {I(accepted), I(int32_t(mem + 2)), I(-1)}), "int 1");
+  EXPECT_EQ(show(at(mem + 2)), "int 42");
+  EXPECT_EQ(call(socksendstr, {I(accepted), S(u"ok\n"), I(-1)}), "int 1");
+  EXPECT_EQ(stream.line(), "ok");
 }
 
 }  // namespace
