@@ -83,6 +83,13 @@ typedef void (*VcLibraryInit)(VcStoreValueCallback store, VcLoadValueCallback lo
 typedef void (*VcLibraryCall)(uint32_t function, VcValue* result, uint32_t count, const VcValue* args);
 typedef void (*VcLibraryFree)(void);
 
+/* The entry points a library defines (the runtime looks them up by name). They
+ * stay exported when the library hides its other symbols. */
+#define VC_EXPORT __attribute__((visibility("default")))
+VC_EXPORT void LibraryInit(VcStoreValueCallback store, VcLoadValueCallback load);
+VC_EXPORT void LibraryCall(uint32_t function, VcValue* result, uint32_t count, const VcValue* args);
+VC_EXPORT void LibraryFree(void);
+
 #ifdef __cplusplus
 #define VC_STATIC_ASSERT static_assert
 #else

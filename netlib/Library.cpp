@@ -19,9 +19,7 @@ std::string environment(const char* name, const char* fallback) {
 
 }  // namespace
 
-#define VC_EXPORT extern "C" __attribute__((visibility("default")))
-
-VC_EXPORT void LibraryInit(VcStoreValueCallback store, VcLoadValueCallback load) {
+void LibraryInit(VcStoreValueCallback store, VcLoadValueCallback load) {
   netlib::Library& l = library();
   l.runtime = {store, load};
   if (l.standIn) return;
@@ -35,10 +33,10 @@ VC_EXPORT void LibraryInit(VcStoreValueCallback store, VcLoadValueCallback load)
   l.standIn = std::make_unique<netlib::StandIn>(*link, environment(platform::net::kIrdaDeviceVariable, ""));
 }
 
-VC_EXPORT void LibraryCall(uint32_t function, VcValue* result, uint32_t count, const VcValue* args) {
+void LibraryCall(uint32_t function, VcValue* result, uint32_t count, const VcValue* args) {
   netlib::Library& l = library();
   netlib::Call call(l.runtime, result, count, args);
   netlib::runOperation(l, function, call);
 }
 
-VC_EXPORT void LibraryFree(void) { library().runtime = {}; }
+void LibraryFree(void) { library().runtime = {}; }

@@ -107,6 +107,12 @@ StandIn::~StandIn() {
     if (fd >= 0) close(fd);
 }
 
+std::string StandIn::nonceText() const {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(nonce_));
+  return text;
+}
+
 in_addr_t StandIn::listenAddress() const {
   return htonl(link_.kind == platform::net::IrdaLink::Kind::peers ? INADDR_ANY : INADDR_LOOPBACK);
 }
@@ -154,9 +160,7 @@ void StandIn::answerLoop() {
 std::string StandIn::answer(const std::string& question) {
   std::vector<std::string> w = words(question);
   if (w.size() >= 2 && w[0] == kProtocol && w[1] == "WHO") {
-    char nonce[17];
-    std::snprintf(nonce, sizeof nonce, "%016llx", static_cast<unsigned long long>(nonce_));
-    return std::string(kProtocol) + " DEVICE " + hex(self_.id.data(), 4) + " " + nonce + " " +
+    return std::string(kProtocol) + " DEVICE " + hex(self_.id.data(), 4) + " " + nonceText() + " " +
            hex(reinterpret_cast<const uint8_t*>(self_.name.data()), self_.name.size());
   }
   uint16_t port = 0;
@@ -218,9 +222,7 @@ std::optional<Device> StandIn::discover() {
     if (!reply) continue;
     std::vector<std::string> w = words(*reply);
     if (w.size() < 5 || w[0] != kProtocol || w[1] != "DEVICE") continue;
-    char nonce[17];
-    std::snprintf(nonce, sizeof nonce, "%016llx", static_cast<unsigned long long>(nonce_));
-    if (w[3] == nonce) continue;  // ourselves, through a peer address of our own
+    if (w[3] == nonceText()) continue;  // ourselves, through a peer address of our own
     std::optional<std::string> id = unhex(w[2]), name = unhex(w[4]);
     if (!id || id->size() != 4 || !name) continue;
     Device d;

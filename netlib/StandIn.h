@@ -57,6 +57,7 @@ class StandIn {
   void startAnswering();
   void answerLoop();
   std::string answer(const std::string& question);
+  std::string nonceText() const;
   std::vector<Peer> peers();
   std::optional<std::string> ask(const sockaddr_in& peer, const std::string& question);
 
