@@ -32,7 +32,6 @@ class MadeArguments {
     for (size_t i = 0; i < n_; ++i) {
       vcTextRelease(made_[i]);
       records_[i].text = nullptr;
-      records_[i].textIdentity = nullptr;
     }
   }
   bool add(const vm::Value& value) {
@@ -108,7 +107,6 @@ int32_t NativeModule::loadValue(uint32_t address, VcValue* value) {
       if (!t) return 0;
       vcTextRelease(value->text);
       value->text = t;
-      value->textIdentity = t;
     }
     // The machine's assignment: the tag and the payload bits that it uses.
     uint64_t mask = vm::payloadMask(v.type()), bits;

@@ -25,12 +25,12 @@ VcTextRecord* newTextRecord(std::u16string_view text) {
 bool toRecord(const vm::Value& value, VcValue& record) {
   VcTextRecord* text = newTextRecord(value.text());
   if (!text) return false;
+  // The identity words stay 0: the runtime has no class word to give, and an
+  // address of its own would tell a library where the runtime lies in memory.
   std::memset(&record, 0, sizeof record);
-  record.identity = &record;
   record.type = value.type();
   uint64_t bits = value.payloadBits();
   std::memcpy(record.payload.bytes, &bits, sizeof bits);
-  record.textIdentity = text;
   record.text = text;
   return true;
 }

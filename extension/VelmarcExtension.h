@@ -62,7 +62,7 @@ typedef union VcPayload {
 } VcPayload;
 
 typedef struct VcValue {
-  const void* identity;     /* 0: the maker's own word; the other side ignores it */
+  const void* identity;     /* 0: the maker's own word (0 from the runtime); ignored by the other side */
   uint32_t type;            /* 8: a VC_vt tag */
   uint32_t unused;          /* 12 */
   VcPayload payload;        /* 16 */
