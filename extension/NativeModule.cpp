@@ -27,7 +27,7 @@ class Reachable {
 // and no record keeps a pointer to a freed text.
 class MadeArguments {
  public:
-  explicit MadeArguments(VcValue* records) : records_(records) {}
+  MadeArguments(VcValue* records, VcTextRecord* blank) : records_(records), blank_(blank) {}
   ~MadeArguments() {
     for (size_t i = 0; i < n_; ++i) {
       vcTextRelease(made_[i]);
@@ -35,7 +35,7 @@ class MadeArguments {
     }
   }
   bool add(const vm::Value& value) {
-    if (!toRecord(value, records_[n_])) return false;
+    if (!toRecord(value, records_[n_], blank_)) return false;
     made_[n_] = records_[n_].text;
     ++n_;
     return true;
@@ -43,6 +43,7 @@ class MadeArguments {
 
  private:
   VcValue* records_;
+  VcTextRecord* blank_;
   std::array<VcTextRecord*, 256> made_;
   size_t n_ = 0;
 };
@@ -50,9 +51,12 @@ class MadeArguments {
 }  // namespace
 
 NativeModule::NativeModule(void* handle, VcLibraryInit init, VcLibraryCall call, vm::MachineAccess& machine)
-    : handle_(handle), init_(init), call_(call), machine_(machine) {}
+    : handle_(handle), init_(init), call_(call), machine_(machine), blank_(vcTextNew(nullptr, 0)) {
+  if (!blank_) throw std::bad_alloc();
+}
 
 NativeModule::~NativeModule() {
+  vcTextRelease(blank_);
   if (handle_) dlclose(handle_);
 }
 
@@ -66,7 +70,7 @@ void NativeModule::call(uint32_t fn, vm::Value& result, uint32_t count, vm::Valu
   if (!call_) return;
   if (count > args_.size()) count = uint32_t(args_.size());
   VcValue res;
-  if (!toRecord(result, res)) throw std::bad_alloc();
+  if (!toRecord(result, res, blank_)) throw std::bad_alloc();
   // The result record is gone after the call: the text it then holds loses one
   // reference (ours, unless the library replaced it and dropped ours).
   struct Drop {
@@ -74,7 +78,7 @@ void NativeModule::call(uint32_t fn, vm::Value& result, uint32_t count, vm::Valu
     ~Drop() { vcTextRelease(record.text); }
   } drop{res};
   {
-    MadeArguments made(args_.data());
+    MadeArguments made(args_.data(), blank_);
     for (uint32_t i = 0; i < count; ++i)
       if (!made.add(args[i])) throw std::bad_alloc();
     Reachable scope(machine_);

@@ -35,6 +35,9 @@ class NativeModule : public vm::NativeEntry {
   VcLibraryInit init_;
   VcLibraryCall call_;
   vm::MachineAccess& machine_;
+  // The text of every non-string record the runtime hands over; the module holds
+  // one reference of its own, so the rule never frees it while the module lives.
+  VcTextRecord* blank_;
   std::array<VcValue, 256> args_{};  // reused by every call, as the machine's own array
 };
 

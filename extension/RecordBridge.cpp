@@ -22,9 +22,10 @@ VcTextRecord* newTextRecord(std::u16string_view text) {
   return vcTextNew(reinterpret_cast<const uint16_t*>(text.data()), uint32_t(text.size()));
 }
 
-bool toRecord(const vm::Value& value, VcValue& record) {
-  VcTextRecord* text = newTextRecord(value.text());
+bool toRecord(const vm::Value& value, VcValue& record, VcTextRecord* blank) {
+  VcTextRecord* text = value.type() == vm::vtString ? newTextRecord(value.text()) : blank;
   if (!text) return false;
+  if (text == blank) vcTextRetain(blank);
   // The identity words stay 0: the runtime has no class word to give, and an
   // address of its own would tell a library where the runtime lies in memory.
   std::memset(&record, 0, sizeof record);

@@ -17,9 +17,11 @@ bool acceptedTag(uint32_t type);
 // exhausted.
 VcTextRecord* newTextRecord(std::u16string_view text);
 
-// Fills a record the runtime owns: tag, payload and a text record of its own made
-// from the value's text. False (record untouched) when memory is exhausted.
-bool toRecord(const vm::Value& value, VcValue& record);
+// Fills a record the runtime owns: tag, payload and a text record. A string gets
+// a record of its own made from its text; any other value, whose text nobody looks
+// at, refers to `blank` (which gains a reference). False (record untouched) when
+// memory is exhausted.
+bool toRecord(const vm::Value& value, VcValue& record, VcTextRecord* blank);
 
 // The value a library's record stands for, its text copied into the machine: false
 // for a tag it may not give. A string without a usable text (no record, a count of

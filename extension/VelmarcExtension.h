@@ -13,7 +13,8 @@
  * sides allocate texts and records with malloc(). A record whose count is above 1 is
  * never changed: make a private one first. The helpers at the end follow the rule.
  *
- * What the runtime guarantees: every record it hands over refers to a text record;
+ * What the runtime guarantees: every record it hands over refers to a text record
+ * (a string's a copy of its text, any other value's an empty one it shares);
  * argument records are the library's to read only (the runtime drops its own
  * references to their texts after the call, whatever the library wrote into them);
  * the result record holds the previous result on entry, and the runtime copies out
