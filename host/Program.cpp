@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
 #include "builtins/data/files/FileBuiltinState.h"
+#include "extension/LibrarySearch.h"
+#include "extension/NativeLoader.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
@@ -31,7 +34,10 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/net/IrdaLinkSpec.h"
 #include "platform/clock/DeviceClock.h"
+#include "platform/objectstore/ObjectStore.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
@@ -82,19 +88,26 @@ class RuntimeBox : public vm::RuntimeMessages {
   std::u16string caption_;
 };
 
-// vcshell's machine: the v3 Machine on the table's builtins.
+// vcshell's machine: the v3 Machine on the table's builtins, with the extension
+// libraries the applet names.
 class V3Machine : public AppletMachine {
  public:
   explicit V3Machine(MachineContext& c)
       : dispatch_(c.table, c.runtime, [&messages = c.messages](std::u16string_view text) { messages.show(text); }),
         machine_(&dispatch_, &c.messages),
-        runner_(machine_, c.hostPath, std::move(c.file), c.devicePath, &c.resources) {}
+        libraries_(extension::libraryFolders(c.hostPath, ownProgram()),
+                   [&app = c.app](std::u16string_view text, std::u16string_view caption) {
+                     app.consoleFlush();
+                     messageBox(text, caption);
+                   }),
+        runner_(machine_, c.hostPath, std::move(c.file), c.devicePath, &c.resources, &libraries_) {}
   AppletRunner& runner() override { return runner_; }
   bool failed() const override { return runner_.failed(); }
 
  private:
   builtins::TableDispatch dispatch_;
   vm::Machine machine_;
+  extension::NativeLoader libraries_;
   MachineRunner runner_;
 };
 
@@ -150,6 +163,13 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
+  // The socket extension learns its link and its device from the environment,
+  // before any thread that could read the environment runs.
+  {
+    std::error_code ec;
+    setenv(platform::net::kIrdaLinkVariable, settings.irda.c_str(), 1);
+    setenv(platform::net::kIrdaDeviceVariable, fs::absolute(settings.root, ec).lexically_normal().c_str(), 1);
+  }
   AppletLocation location = locateApplet(settings.root, settings.appletPath);
   StartupChoice choice = chooseStartup(location.hostPath);
   if (choice.kind == flavour.runs) choice.launcherMode = false;
@@ -248,6 +268,17 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
+  // The device registry, shared with every runtime process of this device root; a
+  // new device gets the keys that the runtime's parts read (NewDeviceKeys.h).
+  std::string registryError;
+  std::unique_ptr<platform::registry::Registry> deviceRegistry =
+      platform::registry::Registry::open(files->systemFolder(), &registryError);
+  if (!deviceRegistry) std::fprintf(stderr, "vcshell: the device registry cannot be opened: %s\n", registryError.c_str());
+  runtime.registry = deviceRegistry.get();
+  std::unique_ptr<platform::objectstore::ObjectStore> objectStore =
+      platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
+  if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
+  runtime.objectStore = objectStore.get();
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {

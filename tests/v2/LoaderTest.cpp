@@ -145,6 +145,7 @@ namespace {
 TEST(V2Loader, TheFuzzCorpusLoadsAndRunsWithoutACrash) {
   size_t seen = 0;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VELMARC_SOURCE_DIR) / "fuzz/corpus")) {
+    if (!e.is_regular_file()) continue;
     std::ifstream in(e.path(), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     v2::LoadResult r = v2::load(file);
