@@ -5,6 +5,7 @@
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/ports/PortBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
@@ -19,6 +20,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addPortBuiltins(table);
 }
 
 }  // namespace builtins

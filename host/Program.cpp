@@ -12,6 +12,7 @@
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
 #include "builtins/data/files/FileBuiltinState.h"
+#include "builtins/data/ports/PortBuiltinState.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
@@ -22,6 +23,7 @@
 #include "host/MachineRunner.h"
 #include "host/MainWindow.h"
 #include "host/RuntimeProcess.h"
+#include "host/SerialWaitThread.h"
 #include "host/StartCheck.h"
 #include "host/Startup.h"
 #include "platform/automation/Activity.h"
@@ -31,6 +33,7 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/serial/CommPorts.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
@@ -153,6 +156,19 @@ int runProgram(const Settings& settings) {
   if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
     location.devicePath = mapped;
   applet::TempResources resources(*files);
+  // The ports of an applet run, mapped before anything runs so that a peer can
+  // attach to a pseudo-terminal or a listener at once. The launcher opens none, and
+  // leaves listening ports free for the applets it starts.
+  platform::serial::CommPorts ports(files->handles());
+  if (choice.kind == AppletKind::v3 && !choice.launcherMode && refused.empty()) {
+    for (const SerialMapping& m : settings.serial) {
+      std::string why, announce;
+      if (!ports.map(m.port, *platform::serial::parsePortTarget(m.target), &why, &announce))
+        return cannotStart("--serial: " + why);
+      if (!announce.empty()) std::fprintf(stderr, "vcshell: %s\n", announce.c_str());
+    }
+    std::fflush(stderr);
+  }
 
   if (choice.kind == AppletKind::v2) return handOffToV2(settings);
   if (choice.launcherMode) {
@@ -184,7 +200,11 @@ int runProgram(const Settings& settings) {
   HostApp app(choice, settings.screenWidth, settings.screenHeight);
   app.setFileSystem(files.get());
   app.setRegistry(&registry);
-  app.onCleanup = [&resources] { resources.deleteAll(); };
+  SerialWaitThread serialWait(ports, app.events(), [&app] { return app.mainWindow(); });
+  app.onCleanup = [&resources, &serialWait] {
+    resources.deleteAll();
+    serialWait.stopWaiting();
+  };
   app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
   MainWindow mainWindow(app);
   HWND main = mainWindow.create();
@@ -205,6 +225,7 @@ int runProgram(const Settings& settings) {
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();
+  runtime.state<builtins::data::PortBuiltinState>() = {&ports, &serialWait};
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
@@ -234,6 +255,7 @@ int runProgram(const Settings& settings) {
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, std::move(appletFile),
                                              location.devicePath, &resources);
+    runner->onStopRequested = [&ports] { ports.abortAll(); };
     services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);

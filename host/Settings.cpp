@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/display/ViewGeometry.h"
+#include "platform/serial/PortTarget.h"
 
 namespace host {
 namespace {
@@ -38,11 +39,26 @@ bool parseScreen(const std::string& s, Settings& out) {
   return true;
 }
 
-// "COMn:=DEVICE"
-bool parseSerial(const std::string& s, Settings& out) {
+// "COMn:=TARGET"; the reason in *why when it is not.
+bool parseSerial(const std::string& s, Settings& out, std::string* why) {
+  *why = "expected COMn:=TARGET (a device path, pty, tcp:HOST:PORT or listen:PORT), got \"" + s + "\"";
   size_t eq = s.find(":=");
   if (eq == std::string::npos || eq == 0 || eq + 2 >= s.size()) return false;
-  out.serial.push_back({s.substr(0, eq + 1), s.substr(eq + 2)});
+  std::string port = s.substr(0, eq + 1), target = s.substr(eq + 2), reason;
+  if (!platform::serial::validPortName(port)) {
+    *why = "expected a port name like COM1:, got \"" + port + "\"";
+    return false;
+  }
+  if (!platform::serial::parsePortTarget(target, &reason)) {
+    *why = port + " " + reason + ", got \"" + target + "\"";
+    return false;
+  }
+  for (const SerialMapping& m : out.serial)
+    if (platform::serial::samePortName(m.port, port)) {
+      *why = port + " is mapped twice";
+      return false;
+    }
+  out.serial.push_back({port, target});
   return true;
 }
 
@@ -90,7 +106,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     for (;;) {
       size_t comma = v->find(',', start);
       std::string one = v->substr(start, comma == std::string::npos ? comma : comma - start);
-      if (!one.empty() && !parseSerial(one, s)) r.error = "VELMARC_SERIAL: expected COMn:=DEVICE, got \"" + one + "\"";
+      std::string why;
+      if (!one.empty() && !parseSerial(one, s, &why)) r.error = "VELMARC_SERIAL: " + why;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -131,7 +148,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
       if (v->empty()) r.error = "--script needs a file (or - for standard input)";
       s.script = *v;
     } else if (auto v = value("--serial")) {
-      if (!parseSerial(*v, s)) r.error = "--serial: expected COMn:=DEVICE, got \"" + *v + "\"";
+      std::string why;
+      if (!parseSerial(*v, s, &why)) r.error = "--serial: " + why;
     } else {
       r.error = "unknown option " + a + " (see --help)";
     }
@@ -167,7 +185,7 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
                 std::to_string(s.screenBpp));
   out.push_back("--zoom=" + std::to_string(s.zoom));
   out.push_back("--memory=" + std::to_string(s.memoryMiB));
-  for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
+  for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.target);
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
   return out;
@@ -195,8 +213,18 @@ word, --script FILE; -h is --help):
   --memory=MiB         memory budget of the applet's texts and cells
                        (default 512) [VELMARC_MEMORY]
   --script=FILE        automation script, - for standard input
-  --serial=COMn:=DEV   map a device port to a host serial device; repeatable
-                       [VELMARC_SERIAL, comma-separated]
+  --serial=COMn:=TARGET
+                       where a device port goes; repeatable [VELMARC_SERIAL,
+                       comma-separated]. TARGET is a host serial device
+                       (/dev/ttyUSB0); pty, a pseudo-terminal whose path is
+                       written to standard error for a terminal program to
+                       attach to; tcp:HOST:PORT, a connection made when the
+                       applet opens the port; or listen:[HOST:]PORT, a
+                       listener on 127.0.0.1 unless HOST is given (port 0
+                       takes a free one, written to standard error). Over
+                       TCP the line settings are only recorded and the modem
+                       lines read as off. An unmapped port fails to open, as
+                       on a device without it
   --help, --version
 
 The device root is a host folder that holds the device's file system

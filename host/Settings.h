@@ -10,9 +10,11 @@
 
 namespace host {
 
+// A device port and where it goes (platform/serial/PortTarget.h): a host serial
+// device, pty, tcp:HOST:PORT or listen:[HOST:]PORT.
 struct SerialMapping {
   std::string port;    // "COM1:"
-  std::string device;  // "/dev/ttyUSB0"
+  std::string target;  // "/dev/ttyUSB0", "pty", ...
 };
 
 struct Settings {

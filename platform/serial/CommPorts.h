@@ -39,6 +39,8 @@ class CommPorts {
 
   // CreateFileW on a port name (the whole name, colon included, any case).
   HANDLE createFile(std::u16string_view name, DWORD access, DWORD share, DWORD disposition);
+  // CloseHandle of the file table, for a port that fails to set up.
+  BOOL closeHandle(HANDLE h) { return handles_.close(h); }
   // The open port of a handle; null with ERROR_INVALID_HANDLE.
   std::shared_ptr<Port> port(HANDLE h);
 

@@ -28,6 +28,13 @@ bool validPortName(std::string_view name) {
   return true;
 }
 
+bool samePortName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 std::optional<PortTarget> parsePortTarget(std::string_view text, std::string* why) {
   auto refuse = [&](const char* reason) -> std::optional<PortTarget> {
     if (why) *why = reason;

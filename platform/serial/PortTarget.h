@@ -26,5 +26,7 @@ struct PortTarget {
 std::optional<PortTarget> parsePortTarget(std::string_view text, std::string* why = nullptr);
 // Whether a name is a device port name: three letters, a number, a colon (COM1:).
 bool validPortName(std::string_view name);
+// Port names are the same in any case (com1: is COM1:).
+bool samePortName(std::string_view a, std::string_view b);
 
 }  // namespace platform::serial

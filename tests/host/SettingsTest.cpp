@@ -48,7 +48,7 @@ TEST(Settings, DefaultsFollowTheEnvironment) {
   EXPECT_EQ(r.settings.zoom, 3);
   ASSERT_EQ(r.settings.serial.size(), 2u);
   EXPECT_EQ(r.settings.serial[1].port, "COM3:");
-  EXPECT_EQ(r.settings.serial[1].device, "/dev/b");
+  EXPECT_EQ(r.settings.serial[1].target, "/dev/b");
 
   r = parseCommandLine({}, envOf({{"DISPLAY", ":1"}, {"VELMARC_HEADLESS", "1"}, {"VELMARC_ROOT", "/r"}}));
   EXPECT_TRUE(r.settings.headless);
