@@ -30,7 +30,8 @@ void signal(int fd) {
 }
 
 int msUntil(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  // Rounded up: a wait never ends before its deadline.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return int(std::clamp<int64_t>(left, 0, INT_MAX));
 }
 
@@ -222,6 +223,7 @@ BOOL Port::waitEvent(DWORD& events) {
   if (closed_) return fail(ERROR_INVALID_HANDLE);
   waiters_.insert(&self);
   BOOL result = 1;
+  bool told = false;
   for (;;) {
     if (closed_) {
       result = fail(ERROR_INVALID_HANDLE);
@@ -237,7 +239,10 @@ BOOL Port::waitEvent(DWORD& events) {
     const bool look = ((mask_ & EV_TXEMPTY) && sentSinceEmpty_) || ((mask_ & EV_MODEM_LINES) && hasModemLines_);
     const bool room = input_.size() < inQueue_;
     const int fd = room ? link_->inputFd() : -1;
+    std::function<void(Blocking)> hook = told ? nullptr : blockHook_;
+    told = true;
     lock.unlock();
+    if (hook) hook(Blocking::event);
     Ready ready = wait(fd, POLLIN, self.fd.get(), look ? kLookMs : -1);
     lock.lock();
     if (ready == Ready::abort) {
@@ -321,11 +326,11 @@ BOOL Port::read(void* buffer, DWORD count, DWORD* done) {
       timeoutMs = timeoutMs < 0 ? interval : std::min(timeoutMs, interval);
     }
     if (timeoutMs == 0) break;
-    std::function<void()> hook = told ? nullptr : readWaitHook_;
+    std::function<void(Blocking)> hook = told ? nullptr : blockHook_;
     told = true;
     const int fd = link_->inputFd();
     lock.unlock();
-    if (hook) hook();
+    if (hook) hook(Blocking::read);
     Ready ready = wait(fd, POLLIN, self.fd.get(), timeoutMs);
     lock.lock();
     if (ready == Ready::abort) {
@@ -386,9 +391,9 @@ std::vector<std::string> Port::notes() {
   return notes_;
 }
 
-void Port::setReadWaitHook(std::function<void()> hook) {
+void Port::setBlockHook(std::function<void(Blocking)> hook) {
   std::lock_guard lock(mutex_);
-  readWaitHook_ = std::move(hook);
+  blockHook_ = std::move(hook);
 }
 
 }  // namespace platform::serial

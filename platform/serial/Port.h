@@ -64,9 +64,11 @@ class Port {
 
   // What the last setState could not give exactly (LineConfig.h).
   std::vector<std::string> notes();
-  // A test seam: called on the reading thread when a read has found nothing and is
-  // about to wait, so that a test can deliver bytes just then.
-  void setReadWaitHook(std::function<void()> hook);
+  // A test seam: called on the calling thread when a read has found nothing, or an
+  // event wait no event, and it is about to block for the first time, so that a
+  // test can deliver bytes, change the mask or close the port just then.
+  enum class Blocking { read, event };
+  void setBlockHook(std::function<void(Blocking)> hook);
 
  private:
   struct Waiter;
@@ -97,7 +99,7 @@ class Port {
   bool sentSinceEmpty_ = false;
   std::set<Waiter*> waiters_;
   std::vector<std::string> notes_;
-  std::function<void()> readWaitHook_;
+  std::function<void(Blocking)> blockHook_;
 };
 
 }  // namespace platform::serial
