@@ -6,6 +6,7 @@
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
 #include "builtins/data/ports/PortBuiltins.h"
+#include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
@@ -21,6 +22,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
   data::addPortBuiltins(table);
+  data::addRegistryBuiltins(table);
 }
 
 }  // namespace builtins

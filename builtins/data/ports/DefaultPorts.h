@@ -1,6 +1,7 @@
 // The default port numbers of seropen and iropen, which a device keeps in its
-// registry under HKEY_LOCAL_MACHINE: the built-in serial port's friendly name ("Serial
-// Cable on COM1:" gives 1) and the raw infrared port's number.
+// registry under HKEY_LOCAL_MACHINE (a new device gets them, DefaultPorts.cpp): the
+// built-in serial port's friendly name ("Serial Cable on COM1:" gives 1) and the
+// raw infrared port's number.
 #pragma once
 
 #include <cstdint>
