@@ -1,5 +1,6 @@
 #include "host/SerialWaitThread.h"
 
+#include "platform/automation/Activity.h"
 #include "platform/serial/CommPorts.h"
 
 namespace host {
@@ -12,6 +13,7 @@ void SerialWaitThread::startWait(uint32_t handle) {
   occurred_.store(0);
   // The device runs this thread at its lowest priority; here it only sleeps in its
   // wait, so it keeps the default.
+  platform::automation::activity().portWaiting(true);  // a script need not be all the input
   start();
 }
 
@@ -31,6 +33,7 @@ int SerialWaitThread::run() {
   occurred_.store(events);
   // A wait that failed (a closed port, a wrong handle) is told too, with no events.
   events_.queue({mainWindow_(), interaction::kSerialMessage, events, int32_t(handle)});
+  platform::automation::activity().portWaiting(false);
   return ok;
 }
 
