@@ -132,8 +132,12 @@ bool CommPorts::map(std::string_view name, const PortTarget& target, std::string
       break;
     }
     case PortTarget::Kind::device:
+      // Opened when the applet opens the port; one plugged in later works then.
+      if (announce && ::access(target.path.c_str(), F_OK) != 0)
+        *announce = m->name + " is " + target.path + ", which is not there now";
+      break;
     case PortTarget::Kind::tcp:
-      break;  // reached when the port opens
+      break;  // connected when the port opens
   }
   mappings_.push_back(std::move(m));
   return true;

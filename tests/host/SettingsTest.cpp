@@ -110,7 +110,8 @@ TEST(Settings, AnOptionAfterThePathIsAnErrorUnlessDashesMarkThePath) {
 
 TEST(Settings, BadValuesAreErrors) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--screen=240"}, {"--screen=0x320"},
-                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=17"}, {"--zoom=x"}, {"--serial=COM1"},
+                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=17"}, {"--zoom=x"}, {"--serial=COM1"}, {"--serial=COM1:=ttyS0"},
+                                        {"--serial=COMX:=pty"}, {"--serial=COM1:=tcp:h"},
                                         {"--root="}, {"--script="}, {"--frobnicate"}}) {
     auto r = parseCommandLine(args, envOf({}));
     EXPECT_NE(r.error, "") << args[0];
