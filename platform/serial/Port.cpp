@@ -159,61 +159,67 @@ Port::Ready Port::wait(int linkFd, short linkEvents, int wakeFd, int timeoutMs) 
   }
 }
 
-BOOL Port::getState(DCB& dcb) {
+template <class Op>
+BOOL Port::whileOpen(Op op) {
   std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  dcb = dcb_;
-  return 1;
+  return closed_ ? fail(ERROR_INVALID_HANDLE) : op();
+}
+
+BOOL Port::getState(DCB& dcb) {
+  return whileOpen([&]() -> BOOL {
+    dcb = dcb_;
+    return 1;
+  });
 }
 
 BOOL Port::setState(const DCB& dcb) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  if (!validLine(dcb)) return fail(ERROR_INVALID_PARAMETER);
-  std::vector<std::string> notes;
-  if (!link_->applyLine(dcb, notes)) return fail(ERROR_GEN_FAILURE);
-  dcb_ = dcb;
-  notes_ = std::move(notes);
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    if (!validLine(dcb)) return fail(ERROR_INVALID_PARAMETER);
+    std::vector<std::string> notes;
+    if (!link_->applyLine(dcb, notes)) return fail(ERROR_GEN_FAILURE);
+    dcb_ = dcb;
+    notes_ = std::move(notes);
+    return 1;
+  });
 }
 
 BOOL Port::setupComm(DWORD inQueue, DWORD) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  inQueue_ = std::max<DWORD>(inQueue, 16);
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    inQueue_ = std::max<DWORD>(inQueue, 16);
+    return 1;
+  });
 }
 
 BOOL Port::getTimeouts(COMMTIMEOUTS& t) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  t = timeouts_;
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    t = timeouts_;
+    return 1;
+  });
 }
 
 BOOL Port::setTimeouts(const COMMTIMEOUTS& t) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  timeouts_ = t;
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    timeouts_ = t;
+    return 1;
+  });
 }
 
 BOOL Port::setMask(DWORD mask) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  mask_ = mask;
-  latched_ = 0;
-  // Line changes count from now.
-  hasModemLines_ = link_->modemStatus(modem_);
-  wakeWaitersLocked();
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    mask_ = mask;
+    latched_ = 0;
+    // Line changes count from now.
+    hasModemLines_ = link_->modemStatus(modem_);
+    wakeWaitersLocked();
+    return 1;
+  });
 }
 
 BOOL Port::getMask(DWORD& mask) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  mask = mask_;
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    mask = mask_;
+    return 1;
+  });
 }
 
 BOOL Port::waitEvent(DWORD& events) {
@@ -255,42 +261,42 @@ BOOL Port::waitEvent(DWORD& events) {
 }
 
 BOOL Port::escape(DWORD function) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  bool ok;
-  switch (function) {
-    case SETXOFF: case SETXON: ok = link_->holdOutput(function == SETXOFF); break;
-    case SETRTS: case CLRRTS: case SETDTR: case CLRDTR: ok = link_->setOutputLine(function); break;
-    case SETBREAK: case CLRBREAK: ok = link_->setBreak(function == SETBREAK); break;
-    // The infrared mode belongs to the port's wiring, which the mapping chose.
-    case SETIR: case CLRIR: ok = true; break;
-    default: return fail(ERROR_INVALID_PARAMETER);
-  }
-  return ok ? 1 : fail(ERROR_GEN_FAILURE);
+  return whileOpen([&]() -> BOOL {
+    bool ok;
+    switch (function) {
+      case SETXOFF: case SETXON: ok = link_->holdOutput(function == SETXOFF); break;
+      case SETRTS: case CLRRTS: case SETDTR: case CLRDTR: ok = link_->setOutputLine(function); break;
+      case SETBREAK: case CLRBREAK: ok = link_->setBreak(function == SETBREAK); break;
+      // The infrared mode belongs to the port's wiring, which the mapping chose.
+      case SETIR: case CLRIR: ok = true; break;
+      default: return fail(ERROR_INVALID_PARAMETER);
+    }
+    return ok ? 1 : fail(ERROR_GEN_FAILURE);
+  });
 }
 
 BOOL Port::setBreak() { return escape(SETBREAK); }
 BOOL Port::clearBreak() { return escape(CLRBREAK); }
 
 BOOL Port::clearError(DWORD* errors, COMSTAT* status) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  pullLocked();
-  if (errors) *errors = errors_;
-  errors_ = 0;
-  if (status) {
-    *status = COMSTAT{};
-    status->cbInQue = DWORD(input_.size());
-    status->cbOutQue = link_->outputQueued();
-  }
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    pullLocked();
+    if (errors) *errors = errors_;
+    errors_ = 0;
+    if (status) {
+      *status = COMSTAT{};
+      status->cbInQue = DWORD(input_.size());
+      status->cbOutQue = link_->outputQueued();
+    }
+    return 1;
+  });
 }
 
 BOOL Port::modemStatus(DWORD& status) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return fail(ERROR_INVALID_HANDLE);
-  link_->modemStatus(status);  // no modem lines: every line off
-  return 1;
+  return whileOpen([&]() -> BOOL {
+    link_->modemStatus(status);  // no modem lines: every line off
+    return 1;
+  });
 }
 
 BOOL Port::read(void* buffer, DWORD count, DWORD* done) {

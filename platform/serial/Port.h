@@ -74,6 +74,9 @@ class Port {
   struct Waiter;
   enum class Ready { timeout, link, wake, abort };
 
+  // Runs op under the lock unless the port is closed (ERROR_INVALID_HANDLE).
+  template <class Op>
+  BOOL whileOpen(Op op);
   // Under mutex_: moves waiting input into the queue and notes what happened.
   void pullLocked();
   void checkLinesLocked();

@@ -75,30 +75,30 @@ void serwait(Call& call) {
   call.resultInt(ports && ports->WaitCommEvent(h, &events) ? int32_t(events) : -1);
 }
 
-void sersetmask(Call& call) {
+// The mask, escape and break builtins: the platform's success flag.
+template <typename Op>
+void flagResult(Call& call, Op op) {
   CommPorts* ports = portsOf(call);
-  call.resultInt(ports && ports->SetCommMask(HANDLE(call.argInt(0)), DWORD(call.argInt(1))) ? 1 : 0);
+  call.resultInt(ports && op(*ports, HANDLE(call.argInt(0))) ? 1 : 0);
+}
+
+void sersetmask(Call& call) {
+  flagResult(call, [&](CommPorts& p, HANDLE h) { return p.SetCommMask(h, DWORD(call.argInt(1))); });
+}
+void serescape(Call& call) {
+  flagResult(call, [&](CommPorts& p, HANDLE h) { return p.EscapeCommFunction(h, DWORD(call.argInt(1))); });
+}
+void serclrbreak(Call& call) {
+  flagResult(call, [](CommPorts& p, HANDLE h) { return p.ClearCommBreak(h); });
+}
+void sersetbreak(Call& call) {
+  flagResult(call, [](CommPorts& p, HANDLE h) { return p.SetCommBreak(h); });
 }
 
 void sergetmask(Call& call) {
   CommPorts* ports = portsOf(call);
   DWORD mask = 0;
   call.resultInt(ports && ports->GetCommMask(HANDLE(call.argInt(0)), &mask) ? int32_t(mask) : -1);
-}
-
-void serescape(Call& call) {
-  CommPorts* ports = portsOf(call);
-  call.resultInt(ports && ports->EscapeCommFunction(HANDLE(call.argInt(0)), DWORD(call.argInt(1))) ? 1 : 0);
-}
-
-void serclrbreak(Call& call) {
-  CommPorts* ports = portsOf(call);
-  call.resultInt(ports && ports->ClearCommBreak(HANDLE(call.argInt(0))) ? 1 : 0);
-}
-
-void sersetbreak(Call& call) {
-  CommPorts* ports = portsOf(call);
-  call.resultInt(ports && ports->SetCommBreak(HANDLE(call.argInt(0))) ? 1 : 0);
 }
 
 void sererrors(Call& call) {
