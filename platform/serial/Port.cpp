@@ -20,8 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a wait looks at what has no descriptor to wait on: the modem lines
-// (the host's line-change wait cannot be interrupted) and the output queue.
+// How often a wait looks at what has no descriptor to wait on: the modem lines and
+// line errors (their counts; the host's line-change wait cannot be interrupted)
+// and the output queue.
 constexpr int kLookMs = 20;
 
 void signal(int fd) {
@@ -111,8 +112,11 @@ void Port::pullLocked() {
 
 void Port::checkLinesLocked() {
   LineCounts now;
-  if (link_->lineCounts(now)) {
+  const bool counted = link_->lineCounts(now);
+  DWORD lineEvents = 0;
+  if (counted) {
     const DWORD bits = countsKnown_ ? lineErrorBits(counts_, now) : 0;
+    if (countsKnown_) lineEvents = lineChangeBits(counts_, now);
     counts_ = now;
     countsKnown_ = true;
     errors_ |= bits;
@@ -122,12 +126,16 @@ void Port::checkLinesLocked() {
   if (mask_ & EV_MODEM_LINES) {
     DWORD status = 0;
     hasModemLines_ = link_->modemStatus(status);
-    const DWORD changed = status ^ modem_;
+    if (!counted) {
+      // Without counts, the changes that the lines' state shows.
+      const DWORD changed = status ^ modem_;
+      if (changed & MS_CTS_ON) lineEvents |= EV_CTS;
+      if (changed & MS_DSR_ON) lineEvents |= EV_DSR;
+      if (changed & MS_RLSD_ON) lineEvents |= EV_RLSD;
+      if ((changed & MS_RING_ON) && !(status & MS_RING_ON)) lineEvents |= EV_RING;  // the ring has ended
+    }
     modem_ = status;
-    if (changed & MS_CTS_ON) latched_ |= mask_ & EV_CTS;
-    if (changed & MS_DSR_ON) latched_ |= mask_ & EV_DSR;
-    if (changed & MS_RLSD_ON) latched_ |= mask_ & EV_RLSD;
-    if ((changed & MS_RING_ON) && !(status & MS_RING_ON)) latched_ |= mask_ & EV_RING;  // the ring has ended
+    latched_ |= mask_ & lineEvents;
   }
   if ((mask_ & EV_TXEMPTY) && sentSinceEmpty_ && link_->outputQueued() == 0) {
     sentSinceEmpty_ = false;
@@ -206,9 +214,9 @@ BOOL Port::setTimeouts(const COMMTIMEOUTS& t) {
 
 BOOL Port::setMask(DWORD mask) {
   return whileOpen([&]() -> BOOL {
+    checkLinesLocked();  // errors so far still count; events so far do not
     mask_ = mask;
     latched_ = 0;
-    // Line changes count from now.
     hasModemLines_ = link_->modemStatus(modem_);
     wakeWaitersLocked();
     return 1;
@@ -242,7 +250,10 @@ BOOL Port::waitEvent(DWORD& events) {
       events = hit;
       break;
     }
-    const bool look = ((mask_ & EV_TXEMPTY) && sentSinceEmpty_) || ((mask_ & EV_MODEM_LINES) && hasModemLines_);
+    // What no descriptor tells: the output queue, the lines, a break (which brings
+    // no byte).
+    const bool look = ((mask_ & EV_TXEMPTY) && sentSinceEmpty_) || ((mask_ & EV_MODEM_LINES) && hasModemLines_) ||
+                      ((mask_ & (EV_BREAK | EV_ERR)) && countsKnown_);
     const bool room = input_.size() < inQueue_;
     const int fd = room ? link_->inputFd() : -1;
     std::function<void(Blocking)> hook = told ? nullptr : blockHook_;

@@ -17,9 +17,12 @@
 
 namespace platform::serial {
 
-// Line errors the host has counted since the link was opened.
+// Line errors and input-line changes the host has counted since the link was
+// opened. Counts catch a change between two looks that the lines' state would miss
+// (a short pulse of CTS).
 struct LineCounts {
   uint64_t frame = 0, overrun = 0, parity = 0, breaks = 0, bufferOverrun = 0;
+  uint64_t cts = 0, dsr = 0, ring = 0, carrier = 0;
 };
 
 class PortLink {
@@ -51,8 +54,10 @@ class PortLink {
   virtual bool lineCounts(LineCounts& counts) = 0;
 };
 
-// The CE_* bits of the errors counted between two readings of the counts.
+// The CE_* bits of the errors counted between two readings of the counts, and the
+// EV_* bits of the input lines that changed (EV_RING: a ring has ended).
 DWORD lineErrorBits(const LineCounts& before, const LineCounts& now);
+DWORD lineChangeBits(const LineCounts& before, const LineCounts& now);
 
 // A terminal device opened from a host path (O_NOCTTY, non-blocking, exclusive
 // where the host allows it); null with errno set when it is no terminal.

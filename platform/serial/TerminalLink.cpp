@@ -1,5 +1,7 @@
 // A port on a host terminal: termios for the line, the modem-control ioctls for the
-// lines, TIOCGICOUNT for the error counts. A pseudo-terminal has no modem lines and
+// lines, TIOCGICOUNT for the error and line-change counts. The port looks at the
+// counts while it waits rather than blocking in the line-change wait (TIOCMIWAIT),
+// which nothing but a signal ends: a close or the runtime's end must end a wait. A pseudo-terminal has no modem lines and
 // keeps no counts: its outputs are recorded, its inputs read as off.
 #include <errno.h>
 #include <fcntl.h>
@@ -71,7 +73,8 @@ class TerminalLink : public PortLink {
   bool lineCounts(LineCounts& counts) override {
     serial_icounter_struct c{};
     if (::ioctl(fd_.get(), TIOCGICOUNT, &c) != 0) return false;
-    counts = {uint64_t(c.frame), uint64_t(c.overrun), uint64_t(c.parity), uint64_t(c.brk), uint64_t(c.buf_overrun)};
+    counts = {uint64_t(c.frame), uint64_t(c.overrun), uint64_t(c.parity), uint64_t(c.brk), uint64_t(c.buf_overrun),
+              uint64_t(c.cts),   uint64_t(c.dsr),     uint64_t(c.rng),    uint64_t(c.dcd)};
     return true;
   }
 
@@ -88,6 +91,15 @@ DWORD lineErrorBits(const LineCounts& before, const LineCounts& now) {
   if (now.parity != before.parity) bits |= CE_RXPARITY;
   if (now.breaks != before.breaks) bits |= CE_BREAK;
   if (now.bufferOverrun != before.bufferOverrun) bits |= CE_RXOVER;
+  return bits;
+}
+
+DWORD lineChangeBits(const LineCounts& before, const LineCounts& now) {
+  DWORD bits = 0;
+  if (now.cts != before.cts) bits |= EV_CTS;
+  if (now.dsr != before.dsr) bits |= EV_DSR;
+  if (now.carrier != before.carrier) bits |= EV_RLSD;
+  if (now.ring != before.ring) bits |= EV_RING;
   return bits;
 }
 

@@ -266,12 +266,16 @@ TEST_F(Ports, OneAndAHalfStopBitsAreSentAsTwoAndSaidSo) {
   EXPECT_EQ(fs::lastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(LineErrors, CountsBecomeErrorBits) {
+TEST(LineCounts, BecomeErrorAndEventBits) {
   LineCounts before{1, 2, 3, 4, 5};
   EXPECT_EQ(lineErrorBits(before, before), 0u);
   EXPECT_EQ(lineErrorBits(before, {2, 2, 3, 4, 5}), CE_FRAME);
   EXPECT_EQ(lineErrorBits(before, {1, 3, 4, 4, 5}), CE_OVERRUN | CE_RXPARITY);
   EXPECT_EQ(lineErrorBits(before, {1, 2, 3, 5, 6}), CE_BREAK | CE_RXOVER);
+  LineCounts lines{0, 0, 0, 0, 0, 10, 20, 30, 40};
+  EXPECT_EQ(lineChangeBits(lines, lines), 0u);
+  EXPECT_EQ(lineChangeBits(lines, {0, 0, 0, 0, 0, 12, 20, 30, 40}), EV_CTS);  // a pulse between two looks
+  EXPECT_EQ(lineChangeBits(lines, {0, 0, 0, 0, 0, 10, 21, 31, 41}), EV_DSR | EV_RING | EV_RLSD);
 }
 
 }  // namespace
