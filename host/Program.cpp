@@ -161,6 +161,10 @@ int runProgram(const Settings& settings) {
   // attach to a pseudo-terminal or a listener at once. The launcher opens none, and
   // leaves listening ports free for the applets it starts.
   platform::serial::CommPorts ports(files->handles());
+  ports.onNote = [](const std::string& note) {
+    std::fprintf(stderr, "vcshell: %s\n", note.c_str());
+    std::fflush(stderr);
+  };
   if (choice.kind == AppletKind::v3 && !choice.launcherMode && refused.empty()) {
     for (const SerialMapping& m : settings.serial) {
       std::string why, announce;

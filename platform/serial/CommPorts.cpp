@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 
 #include "platform/fs/FileConstants.h"
 #include "platform/fs/HostErrors.h"
@@ -33,16 +34,21 @@ std::string upper(std::string_view s) {
 // until it has returned.
 class PortObject : public fs::OpenObject {
  public:
-  PortObject(std::shared_ptr<Port> port, fs::ObjectIdentity identity, DWORD access)
-      : OpenObject(identity, access, 0), port_(std::move(port)) {}
+  PortObject(std::shared_ptr<Port> port, fs::ObjectIdentity identity, DWORD access, std::string name,
+             std::set<std::string>* told)
+      : OpenObject(identity, access, 0), port_(std::move(port)), name_(std::move(name)), told_(told) {}
   ~PortObject() override { port_->close(); }
   BOOL read(void* buffer, DWORD count, DWORD* done) override { return port_->read(buffer, count, done); }
   BOOL write(const void* buffer, DWORD count, DWORD* done) override { return port_->write(buffer, count, done); }
   BOOL flush() override { return 1; }
   const std::shared_ptr<Port>& port() const { return port_; }
+  const std::string& name() const { return name_; }
+  std::set<std::string>& told() const { return *told_; }
 
  private:
   std::shared_ptr<Port> port_;
+  std::string name_;
+  std::set<std::string>* told_;  // the notes said for its name (the mapping's)
 };
 
 addrinfo* resolve(const std::string& host, uint16_t port, bool passive) {
@@ -67,6 +73,7 @@ struct CommPorts::Mapping {
   std::string ptyPath;
   fs::UniqueFd listener;
   uint16_t boundPort = 0;
+  mutable std::set<std::string> told;  // notes said already
 };
 
 CommPorts::CommPorts(fs::HandleTable& handles) : handles_(handles), abort_(std::make_shared<AbortSignal>()) {}
@@ -214,7 +221,7 @@ HANDLE CommPorts::createFile(std::u16string_view name, DWORD access, DWORD, DWOR
     return fs::INVALID_HANDLE_VALUE;
   }
   auto port = std::make_shared<Port>(std::move(link), abort_);
-  HANDLE h = handles_.insert(std::make_unique<PortObject>(port, identity, access));
+  HANDLE h = handles_.insert(std::make_unique<PortObject>(port, identity, access, m->name, &m->told));
   if (!h) {
     if (fs::lastError() == fs::ERROR_SHARING_VIOLATION) fs::setLastError(ERROR_ACCESS_DENIED);
     return fs::INVALID_HANDLE_VALUE;
@@ -240,7 +247,19 @@ void CommPorts::abortAll() { abort_->raise(); }
   return p ? p->call : 0
 
 BOOL CommPorts::GetCommState(HANDLE h, DCB* dcb) { VELMARC_ON_PORT(h, getState(*dcb)); }
-BOOL CommPorts::SetCommState(HANDLE h, const DCB* dcb) { VELMARC_ON_PORT(h, setState(*dcb)); }
+BOOL CommPorts::SetCommState(HANDLE h, const DCB* dcb) {
+  std::shared_ptr<fs::OpenObject> object = handles_.get(h);
+  auto* p = dynamic_cast<PortObject*>(object.get());
+  if (!p) {
+    fs::setLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (!p->port()->setState(*dcb)) return 0;
+  std::lock_guard lock(notesMutex_);
+  for (const std::string& note : p->port()->notes())
+    if (p->told().insert(note).second && onNote) onNote(p->name() + " " + note);
+  return 1;
+}
 BOOL CommPorts::SetupComm(HANDLE h, DWORD in, DWORD out) { VELMARC_ON_PORT(h, setupComm(in, out)); }
 BOOL CommPorts::GetCommTimeouts(HANDLE h, COMMTIMEOUTS* t) { VELMARC_ON_PORT(h, getTimeouts(*t)); }
 BOOL CommPorts::SetCommTimeouts(HANDLE h, const COMMTIMEOUTS* t) { VELMARC_ON_PORT(h, setTimeouts(*t)); }

@@ -9,6 +9,7 @@
 // as on a device without that port.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,11 +63,16 @@ class CommPorts {
   // runtime is ending.
   void abortAll();
 
+  // Told once per port and note what a line setting became instead ("COM1: one and
+  // a half stop bits are sent as two"); set before ports open.
+  std::function<void(const std::string&)> onNote;
+
  private:
   struct Mapping;
   const Mapping* find(std::string_view name) const;
   std::unique_ptr<PortLink> connect(const Mapping& m);
 
+  std::mutex notesMutex_;  // guards each mapping's notes told
   fs::HandleTable& handles_;
   std::shared_ptr<AbortSignal> abort_;
   std::vector<std::unique_ptr<Mapping>> mappings_;

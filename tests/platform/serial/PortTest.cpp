@@ -247,6 +247,8 @@ TEST_F(Ports, LineFunctionsOnAPseudoTerminal) {
 }
 
 TEST_F(Ports, OneAndAHalfStopBitsAreSentAsTwoAndSaidSo) {
+  std::vector<std::string> told;
+  ports.onNote = [&](const std::string& note) { told.push_back(note); };
   HANDLE h = open();
   DCB dcb;
   ASSERT_TRUE(ports.GetCommState(h, &dcb));
@@ -256,8 +258,11 @@ TEST_F(Ports, OneAndAHalfStopBitsAreSentAsTwoAndSaidSo) {
   EXPECT_TRUE(peer.settings().c_cflag & CSTOPB);
   const termios line = peer.settings();
   EXPECT_EQ(cfgetospeed(&line), speed_t(B115200));
-  std::vector<std::string> notes = ports.port(h)->notes();
-  EXPECT_EQ(notes, (std::vector<std::string>{"speed 100000 runs at 115200", "one and a half stop bits are sent as two"}));
+  const std::vector<std::string> notes{"speed 100000 runs at 115200", "one and a half stop bits are sent as two"};
+  EXPECT_EQ(ports.port(h)->notes(), notes);
+  EXPECT_EQ(told, (std::vector<std::string>{"COM1: " + notes[0], "COM1: " + notes[1]}));
+  ASSERT_TRUE(ports.SetCommState(h, &dcb));
+  EXPECT_EQ(told.size(), 2u);  // each once
   DCB back;
   ASSERT_TRUE(ports.GetCommState(h, &back));
   EXPECT_EQ(back, dcb);  // the port keeps what it was given
