@@ -171,6 +171,16 @@ until `fileclose`:
 
 )";
 
+constexpr char kPortIntro[] = R"(
+### Ports
+
+The line-settings string of `seropen`, `iropen`, `serportopen` and `serportopen2`:
+the first five characters, each position with its own meaning (`8N1N`: 8 data bits,
+no parity, one stop bit, no flow control). A character a position does not know
+keeps the port's setting.
+
+)";
+
 constexpr char kTimeIntro[] = R"(
 ### Time parts
 
@@ -233,6 +243,16 @@ std::string fileModes() {
   return out + "\n" + kFileNote + "\n";
 }
 
+std::string portNotes() {
+  std::string out = kPortIntro;
+  out += noteTable("Position: character", "Setting", kPortSettings);
+  out += "\nEvent bits, for `sersetmask`, `sergetmask` and the result of `serwait` (and wParam of event 12):\n\n";
+  out += noteTable("Bit", "Event", kPortEvents);
+  out += "\nError bits of `sererrors`:\n\n";
+  out += noteTable("Bit", "Error", kPortErrors);
+  return out + "\n" + kPortNote + "\n";
+}
+
 std::string timeParts() {
   std::string out = kTimeIntro;
   out += noteTable("Address", "Part", kTimeParts);
@@ -265,6 +285,7 @@ std::string referenceMarkdown() {
   out += eventCodes();
   out += messageBoxKinds();
   out += fileModes();
+  out += portNotes();
   out += timeParts();
   return out;
 }
