@@ -45,10 +45,6 @@ BOOL fail(DWORD error) {
 
 AbortSignal::AbortSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 void AbortSignal::raise() { signal(fd_.get()); }
-bool AbortSignal::raised() const {
-  pollfd p{fd_.get(), POLLIN, 0};
-  return ::poll(&p, 1, 0) == 1;
-}
 
 // One blocking call in progress: its own wake-up, so that every wait sees a wake-up
 // whoever else waits on the port.

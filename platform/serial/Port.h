@@ -31,7 +31,6 @@ class AbortSignal {
  public:
   AbortSignal();
   void raise();
-  bool raised() const;
   int fd() const { return fd_.get(); }
 
  private:
