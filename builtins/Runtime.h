@@ -24,6 +24,9 @@ class FileSystem;
 namespace platform::registry {
 class Registry;
 }
+namespace platform::objectstore {
+class ObjectStore;
+}
 
 namespace builtins {
 
@@ -42,6 +45,8 @@ struct Runtime {
   platform::fs::FileSystem* files = nullptr;
   // The device registry; null: every registry builtin fails.
   platform::registry::Registry* registry = nullptr;
+  // The device's object store; null: every database builtin fails.
+  platform::objectstore::ObjectStore* objectStore = nullptr;
 
   // The state of type State of this runtime, default-made on first use. State is
   // a family's own type (data::FileBuiltinState, data::Random, ...). Builtins run

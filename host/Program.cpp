@@ -35,6 +35,7 @@
 #include "platform/gdi/Screen.h"
 #include "platform/serial/CommPorts.h"
 #include "platform/clock/DeviceClock.h"
+#include "platform/objectstore/ObjectStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
@@ -241,6 +242,10 @@ int runProgram(const Settings& settings) {
       platform::registry::Registry::open(files->systemFolder(), &registryError);
   if (!deviceRegistry) std::fprintf(stderr, "vcshell: the device registry cannot be opened: %s\n", registryError.c_str());
   runtime.registry = deviceRegistry.get();
+  std::unique_ptr<platform::objectstore::ObjectStore> objectStore =
+      platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
+  if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
+  runtime.objectStore = objectStore.get();
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {

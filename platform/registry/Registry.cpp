@@ -42,12 +42,7 @@ INSERT OR IGNORE INTO keys (id, parent, name, folded) VALUES
 
 constexpr int64_t kRootCount = 4;
 
-// An error code on its way out of a call.
-struct RegError {
-  LONG code;
-};
-
-[[noreturn]] void raise(LONG code) { throw RegError{code}; }
+[[noreturn]] void raise(DWORD code) { throw sqlstore::StoreError{code}; }
 
 std::vector<std::u16string_view> splitPath(std::u16string_view path) {
   std::vector<std::u16string_view> names;
@@ -95,8 +90,6 @@ void checkValue(DWORD type, const BYTE* data, DWORD cbData) {
   if (type == REG_QWORD && cbData != 8) raise(ERROR_INVALID_PARAMETER);
 }
 
-LONG ioError(const SqlError&) { return LONG(ERROR_REGISTRY_IO_FAILED); }
-
 }  // namespace
 
 struct Registry::Impl {
@@ -109,18 +102,7 @@ struct Registry::Impl {
   template <class F>
   LONG guard(Transaction::Kind kind, F&& f) {
     std::lock_guard hold(lock);
-    try {
-      Transaction t(db, kind);
-      LONG rc = f();
-      t.commit();
-      return rc;
-    } catch (const RegError& e) {
-      return e.code;
-    } catch (const SqlError& e) {
-      return ioError(e);
-    } catch (const std::bad_alloc&) {
-      return LONG(ERROR_OUTOFMEMORY);
-    }
+    return LONG(sqlstore::runTransaction(db, kind, ERROR_REGISTRY_IO_FAILED, f));
   }
 
   bool exists(int64_t id) { return db.sql("SELECT 1 FROM keys WHERE id = ?").bind(1, id).step(); }
@@ -248,7 +230,6 @@ LONG Registry::regOpenKeyEx(HKEY key, std::u16string_view subKey, DWORD, REGSAM,
   return impl_->guard(Transaction::kRead, [&] {
     int64_t id = impl_->find(impl_->rowOf(key), subKey);
     *result = impl_->handleFor(id);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -259,7 +240,6 @@ LONG Registry::regCreateKeyEx(HKEY key, std::u16string_view subKey, HKEY* result
     int64_t id = impl_->create(impl_->rowOf(key), subKey, &created);
     *result = impl_->handleFor(id);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -269,7 +249,6 @@ LONG Registry::regQueryValueEx(HKEY key, std::u16string_view valueName, DWORD* t
     if (!v) raise(ERROR_FILE_NOT_FOUND);
     if (type) *type = v->type;
     copyData(v->data, data, cbData);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -277,7 +256,6 @@ LONG Registry::regSetValueEx(HKEY key, std::u16string_view valueName, DWORD type
   return impl_->guard(Transaction::kWrite, [&] {
     checkValue(type, data, cbData);
     impl_->setValue(impl_->rowOf(key), valueName, type, {data, data ? cbData : 0});
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -286,7 +264,6 @@ LONG Registry::regDeleteKey(HKEY key, std::u16string_view subKey) {
     int64_t id = impl_->find(impl_->rowOf(key), subKey);
     if (id <= kRootCount) raise(ERROR_ACCESS_DENIED);
     impl_->deleteTree(id);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -295,7 +272,6 @@ LONG Registry::regDeleteValue(HKEY key, std::u16string_view valueName) {
     int64_t id = impl_->rowOf(key);
     impl_->db.sql("DELETE FROM vals WHERE key = ? AND folded = ?").bind(1, id).bindText(2, fs::foldName(valueName)).run();
     if (impl_->db.changes() == 0) raise(ERROR_FILE_NOT_FOUND);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -312,7 +288,6 @@ LONG Registry::regEnumKeyEx(HKEY key, DWORD index, WCHAR* name, DWORD* cchName) 
     s.bind(1, impl_->rowOf(key)).bind(2, int64_t(index));
     if (!s.step()) raise(ERROR_NO_MORE_ITEMS);
     copyName(s.text(0), name, cchName);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -325,7 +300,6 @@ LONG Registry::regEnumValue(HKEY key, DWORD index, WCHAR* name, DWORD* cchName, 
     copyName(s.text(0), name, cchName);
     if (type) *type = DWORD(s.integer(1));
     copyData(s.blob(2), data, cbData);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -343,7 +317,6 @@ LONG Registry::regQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLength,
     if (values) *values = DWORD(v.integer(0));
     if (maxValueNameLength) *maxValueNameLength = DWORD(v.integer(1) / 2);
     if (maxValueLength) *maxValueLength = DWORD(v.integer(2));
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -351,7 +324,6 @@ std::optional<Registry::Value> Registry::getValue(HKEY root, std::u16string_view
   std::optional<Value> out;
   impl_->guard(Transaction::kRead, [&] {
     out = impl_->value(impl_->find(impl_->rowOf(root), path), name);
-    return LONG(ERROR_SUCCESS);
   });
   return out;
 }
@@ -377,7 +349,6 @@ LONG Registry::setValue(HKEY root, std::u16string_view path, std::u16string_view
     checkValue(type, data.data(), DWORD(std::min<size_t>(data.size(), kMaxValueSize + 1)));
     bool created;
     impl_->setValue(impl_->create(impl_->rowOf(root), path, &created), name, type, data);
-    return LONG(ERROR_SUCCESS);
   });
 }
 
@@ -398,7 +369,6 @@ std::vector<std::u16string> Registry::subKeyNames(HKEY root, std::u16string_view
   std::vector<std::u16string> out;
   impl_->guard(Transaction::kRead, [&] {
     out = impl_->names(kSubKeysSql, impl_->find(impl_->rowOf(root), path));
-    return LONG(ERROR_SUCCESS);
   });
   return out;
 }
@@ -407,7 +377,6 @@ std::vector<std::u16string> Registry::valueNames(HKEY root, std::u16string_view 
   std::vector<std::u16string> out;
   impl_->guard(Transaction::kRead, [&] {
     out = impl_->names(kValuesSql, impl_->find(impl_->rowOf(root), path));
-    return LONG(ERROR_SUCCESS);
   });
   return out;
 }
@@ -418,13 +387,12 @@ bool Registry::applyNewDeviceKeys(std::string_view name, void (*writeKeys)(Regis
     std::string text(name);
     Statement s = impl_->db.sql("SELECT 1 FROM applied WHERE name = ?");
     s.bindBlob(1, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-    if (s.step()) return LONG(ERROR_SUCCESS);
+    if (s.step()) return;
     writeKeys(*this);
     impl_->db.sql("INSERT INTO applied (name) VALUES (?)")
         .bindBlob(1, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})
         .run();
     ran = true;
-    return LONG(ERROR_SUCCESS);
   });
   return ran;
 }

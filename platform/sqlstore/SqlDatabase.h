@@ -14,12 +14,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/threads/ErrorCodes.h"
 
 namespace platform::sqlstore {
 
@@ -109,5 +112,29 @@ class Transaction {
   bool outermost_;
   bool done_ = false;
 };
+
+// A device error code on its way out of a store's call.
+struct StoreError {
+  uint32_t code;
+};
+
+// Runs f() in a transaction of db and commits it: 0 (ERROR_SUCCESS), or the code of
+// the StoreError that f threw, ERROR_OUTOFMEMORY when memory ran out, or ioError
+// when SQLite failed; the transaction is then rolled back.
+template <class F>
+uint32_t runTransaction(SqlDatabase& db, Transaction::Kind kind, uint32_t ioError, F&& f) {
+  try {
+    Transaction t(db, kind);
+    f();
+    t.commit();
+    return 0;
+  } catch (const StoreError& e) {
+    return e.code;
+  } catch (const SqlError&) {
+    return ioError;
+  } catch (const std::bad_alloc&) {
+    return ERROR_OUTOFMEMORY;
+  }
+}
 
 }  // namespace platform::sqlstore
