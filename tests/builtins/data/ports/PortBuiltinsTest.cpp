@@ -1,6 +1,8 @@
 // The port builtins on pseudo-terminal pairs, with the file builtins beside them.
 #include <termios.h>
 
+#include <future>
+
 #include "host/SerialWaitThread.h"
 #include "builtins/data/ports/DefaultPorts.h"
 #include "builtins/data/ports/PortBuiltinState.h"
@@ -307,9 +309,37 @@ TEST_F(PortBuiltins, ABackgroundWaitQueuesEvent12Once) {
   EXPECT_EQ(r.lParam, h);
   thread.stop();
   EXPECT_EQ(events.count(), 0);  // one wait, one record
-  // Again for the next event; closing the port ends that wait with no events.
+
+  // Asked again while the thread that queued the last record has not ended yet
+  // (held there until the call comes): the call is not lost.
   EXPECT_EQ(callInt("serreadbyte", {I(h)}), '!');
   ASSERT_EQ(callInt("sersetmask", {I(h), I(EV_RXCHAR)}), 1);  // forget the character seen
+  std::promise<void> askedAgain;
+  std::shared_future<void> asked = askedAgain.get_future().share();
+  thread.onQueued = [asked] { asked.wait_for(std::chrono::seconds(30)); };
+  peer.send("?");
+  EXPECT_EQ(callInt("serwait", {I(h), I(0)}), 0);
+  events.waitForMessage();
+  ASSERT_TRUE(events.pop(r));
+  EXPECT_EQ(callInt("serreadbyte", {I(h)}), '?');
+  ASSERT_EQ(callInt("sersetmask", {I(h), I(EV_RXCHAR)}), 1);
+  thread.onStartWait = [&] { askedAgain.set_value(); };
+  EXPECT_EQ(callInt("serwait", {I(h), I(0)}), 0);  // the thread is held: still ending
+  thread.onStartWait = nullptr;
+  thread.onQueued = nullptr;
+  peer.send("#");
+  auto next = std::async(std::launch::async, [&] { events.waitForMessage(); });
+  if (next.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    events.wakeMessage();  // let the waiting thread go
+    FAIL() << "the call while the thread was ending was lost";
+  }
+  ASSERT_TRUE(events.pop(r));
+  EXPECT_EQ(r.wParam, EV_RXCHAR);
+  thread.stop();
+
+  // Closing the port ends a background wait with no events.
+  EXPECT_EQ(callInt("serreadbyte", {I(h)}), '#');
+  ASSERT_EQ(callInt("sersetmask", {I(h), I(EV_RXCHAR)}), 1);
   ports->port(platform::HANDLE(h))->setBlockHook([&](Port::Blocking) { files->closeHandle(platform::HANDLE(h)); });
   EXPECT_EQ(callInt("serwait", {I(h), I(0)}), 0);
   events.waitForMessage();
