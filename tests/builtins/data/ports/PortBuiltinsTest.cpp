@@ -326,8 +326,7 @@ TEST_F(PortBuiltins, ABackgroundWaitQueuesEvent12Once) {
   thread.onStartWait = [&] { askedAgain.set_value(); };
   EXPECT_EQ(callInt("serwait", {I(h), I(0)}), 0);  // the thread is held: still ending
   thread.onStartWait = nullptr;
-  thread.onQueued = nullptr;
-  peer.send("#");
+  peer.send("#");  // (the hold is over for good: the next thread passes it at once)
   auto next = std::async(std::launch::async, [&] { events.waitForMessage(); });
   if (next.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     events.wakeMessage();  // let the waiting thread go
