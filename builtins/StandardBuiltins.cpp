@@ -2,6 +2,7 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/interaction/graphics/GraphicsBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
@@ -14,6 +15,7 @@ namespace builtins {
 void addStandardBuiltins(BuiltinTable& table) {
   interaction::addConsoleBuiltins(table);
   interaction::addEventBuiltins(table);
+  interaction::addGraphicsBuiltins(table);
   data::addStringBuiltins(table);
   data::addMathBuiltins(table);
   data::addTimeBuiltins(table);
