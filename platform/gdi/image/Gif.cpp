@@ -45,10 +45,9 @@ bool readFirstFrame(GifFileType* gif, Picture& p) {
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || d.Width <= 0 || d.Height <= 0 || !pictureSizeFits(d.Width, d.Height)) return false;
     // The logical screen, unless it is missing or cannot hold the frame.
-    int64_t w = gif->SWidth, h = gif->SHeight;
-    if (w < int64_t(d.Left) + d.Width || h < int64_t(d.Top) + d.Height || !pictureSizeFits(w, h))
-      w = d.Width, h = d.Height;
-    const bool placed = w == gif->SWidth && h == gif->SHeight;
+    const bool placed = gif->SWidth >= int64_t(d.Left) + d.Width && gif->SHeight >= int64_t(d.Top) + d.Height &&
+                        pictureSizeFits(gif->SWidth, gif->SHeight);
+    const int64_t w = placed ? gif->SWidth : d.Width, h = placed ? gif->SHeight : d.Height;
     p.width = int(w);
     p.height = int(h);
     p.pixels.assign(size_t(w) * size_t(h), RGB(255, 255, 255));

@@ -1,9 +1,9 @@
+// Information headers, colour tables and bitmap files.
 #include "platform/gdi/Dib.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/GdiObjects.h"
 
 namespace platform::gdi {
 
@@ -119,8 +119,11 @@ std::optional<DibFormat> parseDibHeader(std::span<const uint8_t> info) {
   switch (bpp) {
     case 1: case 2: case 4: case 8: {
       const size_t most = size_t(1) << bpp;
-      const size_t count = colorsUsed == 0 ? most : std::min<size_t>(colorsUsed, most);
-      if (colorsUsed > 4096 || at + std::max<size_t>(count, colorsUsed) * entryBytes > info.size()) return std::nullopt;
+      size_t count = colorsUsed == 0 ? most : std::min<size_t>(colorsUsed, most);
+      if (colorsUsed > 4096 || at + entryBytes > info.size()) return std::nullopt;
+      // A table that stops short of what the header implies keeps the entries there are.
+      count = std::min(count, (info.size() - at) / entryBytes);
+      colorsUsed = uint32_t(std::min<size_t>(colorsUsed, (info.size() - at) / entryBytes));
       for (size_t i = 0; i < count; ++i) {
         const size_t e = at + i * entryBytes;
         f.layout.palette.push_back(RGB(info[e + 2], info[e + 1], info[e]));
@@ -141,10 +144,13 @@ std::optional<DibFormat> parseDibHeader(std::span<const uint8_t> info) {
 
 std::shared_ptr<Bitmap> decodeBitmapFile(std::span<const uint8_t> file) {
   if (file.size() < kFileHeader + 12 || file[0] != 'B' || file[1] != 'M') return nullptr;
-  auto format = parseDibHeader(file.subspan(kFileHeader));
-  if (!format) return nullptr;
-  // Pixels where the file header says, or straight after the table when it says 0.
+  // Pixels where the file header says (the table ends there), or straight after the
+  // table when it says 0.
   size_t offset = u32(file, 10);
+  auto format = parseDibHeader(offset > kFileHeader && offset <= file.size()
+                                   ? file.subspan(kFileHeader, offset - kFileHeader)
+                                   : file.subspan(kFileHeader));
+  if (!format) return nullptr;
   if (offset == 0) offset = kFileHeader + format->headerBytes;
   if (offset < kFileHeader + 12 || offset > file.size()) return nullptr;
   std::span<const uint8_t> pixels = file.subspan(offset);
@@ -157,42 +163,6 @@ std::shared_ptr<Bitmap> decodeBitmapFile(std::span<const uint8_t> file) {
   if (pixels.size() < bitmap->byteSize()) return nullptr;
   std::memcpy(bitmap->bits(), pixels.data(), bitmap->byteSize());
   return bitmap;
-}
-
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
-  if (bits) *bits = nullptr;
-  if (!info || usage != DIB_RGB_COLORS) return 0;
-  // The header says how much of the table there is; read no more than that.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(info);
-  auto format = parseDibHeader({bytes, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)});
-  if (!format || format->compression == BI_RLE8 || format->compression == BI_RLE4) return 0;
-  auto bitmap = Bitmap::createDib(format->width, format->height, format->layout, format->topDown);
-  if (!bitmap) return 0;
-  GdiLock lock(gdiMutex());
-  if (hdc && !findDC(hdc)) return 0;
-  HBITMAP handle = addObject(std::make_shared<BitmapObject>(bitmap));
-  if (handle && bits) *bits = bitmap->bits();
-  return handle;
-}
-
-HBITMAP loadBitmapFile(std::span<const uint8_t> file) {
-  auto bitmap = decodeBitmapFile(file);
-  if (!bitmap) return 0;
-  GdiLock lock(gdiMutex());
-  return addObject(std::make_shared<BitmapObject>(std::move(bitmap)));
-}
-
-UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colors) {
-  GdiLock lock(gdiMutex());
-  auto dc = findDC(hdc);
-  if (!dc || !dc->target || !colors) return 0;
-  const auto& palette = dc->target->layout().palette;
-  UINT n = 0;
-  for (; n < count && start + n < palette.size(); ++n) {
-    COLORREF c = palette[start + n];
-    colors[n] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
-  }
-  return n;
 }
 
 }  // namespace platform::gdi
