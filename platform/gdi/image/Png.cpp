@@ -8,7 +8,26 @@
 
 namespace platform::gdi {
 
+namespace {
+
+// Every chunk lies inside the file, up to the end chunk. libpng allocates what a
+// chunk's length says before it reads the chunk, so a length the file cannot hold
+// would cost memory for nothing.
+bool chunksInside(std::span<const uint8_t> file) {
+  size_t at = 8;
+  while (at + 12 <= file.size()) {
+    const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+    if (length > file.size() - at - 12) return false;
+    if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + size_t(length);
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<Picture> decodePng(std::span<const uint8_t> file) {
+  if (!chunksInside(file)) return std::nullopt;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
