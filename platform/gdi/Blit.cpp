@@ -73,50 +73,66 @@ void transfer(Transfer& t) {
 
   std::shared_ptr<Bitmap> source;
   Converter convert;
-  std::vector<int> columns, rows;  // source pixel of each destination column and row; -1: none
+  // Unscaled transfers read source pixel (x + dx, y + dy); scaled ones look up the
+  // source column and row of each destination column and row (-1: none).
+  const bool straight = t.src && t.ax.extent == t.ax.srcExtent && t.ay.extent == t.ay.srcExtent && !t.ax.flip &&
+                        !t.ay.flip;
+  int dx = 0, dy = 0;
+  std::vector<int> columns, rows;
   if (t.src) {
     source = t.src->target;
-    columns.resize(size_t(area.right - area.left));
-    rows.resize(size_t(area.bottom - area.top));
-    auto fillAxis = [](std::vector<int>& out, const Axis& a, int from, int limit) {
-      for (size_t i = 0; i < out.size(); ++i) {
-        int64_t s = a.source(from + int64_t(i));
-        out[i] = s >= 0 && s < limit ? int(s) : -1;
-      }
-    };
-    fillAxis(columns, t.ax, area.left, source->width());
-    fillAxis(rows, t.ay, area.top, source->height());
+    if (straight) {
+      dx = int(t.ax.srcStart - t.ax.start);
+      dy = int(t.ay.srcStart - t.ay.start);
+      RECT available = offsetRect({0, 0, source->width(), source->height()}, -dx, -dy);
+      if (!intersect(area, area, available)) return;
+    } else {
+      columns.resize(size_t(area.right - area.left));
+      rows.resize(size_t(area.bottom - area.top));
+      auto fillAxis = [](std::vector<int>& out, const Axis& a, int from, int limit) {
+        for (size_t i = 0; i < out.size(); ++i) {
+          int64_t s = a.source(from + int64_t(i));
+          out[i] = s >= 0 && s < limit ? int(s) : -1;
+        }
+      };
+      fillAxis(columns, t.ax, area.left, source->width());
+      fillAxis(rows, t.ay, area.top, source->height());
+    }
     if (source == t.dst.target) {
       // Overlapping copies within one bitmap read from a snapshot of the source.
-      auto copy = std::make_shared<Bitmap>(*source);
-      source = copy;
+      source = std::make_shared<Bitmap>(*source);
     }
     convert = {source.get(), &target, source->layout() == target.layout(), target.toRaw(t.dst.textColor),
                target.toRaw(t.dst.bkColor), source->toRaw(t.src->bkColor)};
   }
-  const bool straight = t.src && t.ax.extent == t.ax.srcExtent && t.ay.extent == t.ay.srcExtent && !t.ax.flip;
+  auto sourceX = [&](int x) { return straight ? x + dx : columns[size_t(x - area.left)]; };
+  auto sourceY = [&](int y) { return straight ? y + dy : rows[size_t(y - area.top)]; };
   const bool rowCopy = straight && t.rop == SRCCOPY && convert.same && target.bitsPerPixel() % 8 == 0;
+  const size_t pixelBytes = size_t(target.bitsPerPixel() / 8);
   for (const RECT& c : painter.clipRects()) {
     RECT part;
     if (!intersect(part, area, c)) continue;
+    if (rowCopy && part.left == 0 && part.right == target.width() && dx == 0 && source->width() == target.width() &&
+        source->stride() == target.stride() && source->bottomUp() == target.bottomUp()) {
+      // Whole rows of the same layout: the block of them at once.
+      const int first = target.bottomUp() ? part.bottom - 1 : part.top;
+      std::memcpy(target.row(first), source->row(first + dy), size_t(target.stride()) * (part.bottom - part.top));
+      painter.touched(part);
+      continue;
+    }
     for (int y = part.top; y < part.bottom; ++y) {
-      const int sy = t.src ? rows[size_t(y - area.top)] : 0;
+      const int sy = t.src ? sourceY(y) : 0;
       if (sy < 0) continue;
-      int x0 = part.left, x1 = part.right;
       if (rowCopy) {
-        // Same format, whole bytes: the row as it stands, cut to the source's width.
-        while (x0 < x1 && columns[size_t(x0 - area.left)] < 0) ++x0;
-        while (x1 > x0 && columns[size_t(x1 - 1 - area.left)] < 0) --x1;
-        if (x0 == x1) continue;
-        const size_t size = size_t(target.bitsPerPixel() / 8);
-        std::memcpy(target.row(y) + size * x0, source->row(sy) + size * columns[size_t(x0 - area.left)],
-                    size * (x1 - x0));
+        // Same format, whole bytes: the row as it stands.
+        std::memcpy(target.row(y) + pixelBytes * part.left, source->row(sy) + pixelBytes * (part.left + dx),
+                    pixelBytes * (part.right - part.left));
         continue;
       }
-      for (int x = x0; x < x1; ++x) {
+      for (int x = part.left; x < part.right; ++x) {
         uint32_t s = 0;
         if (t.src) {
-          const int sx = columns[size_t(x - area.left)];
+          const int sx = sourceX(x);
           if (sx < 0) continue;
           s = convert(source->raw(sx, sy));
         }
