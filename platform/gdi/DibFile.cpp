@@ -154,9 +154,13 @@ std::shared_ptr<Bitmap> decodeBitmapFile(std::span<const uint8_t> file) {
   if (offset == 0) offset = kFileHeader + format->headerBytes;
   if (offset < kFileHeader + 12 || offset > file.size()) return nullptr;
   std::span<const uint8_t> pixels = file.subspan(offset);
+  const bool rle = format->compression == BI_RLE8 || format->compression == BI_RLE4;
+  // Rows the file cannot hold are refused before any memory is taken for them.
+  const int64_t stride = (int64_t(format->width) * format->layout.bitsPerPixel + 31) / 32 * 4;
+  if (!rle && stride * format->height > int64_t(pixels.size())) return nullptr;
   auto bitmap = Bitmap::createDib(format->width, format->height, format->layout, format->topDown);
   if (!bitmap) return nullptr;
-  if (format->compression == BI_RLE8 || format->compression == BI_RLE4) {
+  if (rle) {
     if (!decodeRle(pixels, *bitmap, format->compression == BI_RLE4)) return nullptr;
     return bitmap;
   }
