@@ -82,8 +82,8 @@ void transfer(Transfer& t) {
   if (t.src) {
     source = t.src->target;
     if (straight) {
-      dx = int(t.ax.srcStart - t.ax.start);
-      dy = int(t.ay.srcStart - t.ay.start);
+      dx = clampCoord(t.ax.srcStart - t.ax.start);
+      dy = clampCoord(t.ay.srcStart - t.ay.start);
       RECT available = offsetRect({0, 0, source->width(), source->height()}, -dx, -dy);
       if (!intersect(area, area, available)) return;
     } else {

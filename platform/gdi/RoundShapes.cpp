@@ -33,7 +33,7 @@ std::vector<Span> roundedSpans(int l, int t, int r, int b, int cw, int ch) {
 }
 
 void drawRounded(DeviceContext& dc, int left, int top, int right, int bottom, int cw, int ch) {
-  auto c = [](int v) { return std::clamp(v, -(1 << 14), 1 << 14) ; };
+  auto c = [](int v) { return std::clamp(v, -(1 << 14), 1 << 14); };
   int l = c(std::min(left, right)), r = c(std::max(left, right));
   int t = c(std::min(top, bottom)), b = c(std::max(top, bottom));
   LOGPEN pen = dc.penData ? dc.penData->pen : LOGPEN{};
@@ -47,7 +47,13 @@ void drawRounded(DeviceContext& dc, int left, int top, int right, int bottom, in
   const int width = outlined ? std::clamp<LONG>(pen.lopnWidth.x, 1, 1024) : 0;
   const uint32_t penRaw = painter.toRaw(pen.lopnColor);
   const int rows = b - t;
-  for (int i = 0; i < rows; ++i) {
+  // Only rows the context can show are drawn.
+  int64_t firstRow = INT64_MAX, endRow = INT64_MIN;
+  for (const RECT& c : painter.clipRects()) {
+    firstRow = std::min<int64_t>(firstRow, int64_t(c.top) - painter.origin().y - t);
+    endRow = std::max<int64_t>(endRow, int64_t(c.bottom) - painter.origin().y - t);
+  }
+  for (int i = int(std::max<int64_t>(firstRow, 0)); i < std::min<int64_t>(endRow, rows); ++i) {
     // The inner span: pixels whose whole neighbourhood of the pen's width is inside.
     Span inner{INT32_MIN, INT32_MAX};
     for (int k = -width; k <= width; ++k) {
