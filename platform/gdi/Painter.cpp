@@ -45,6 +45,12 @@ bool dashOn(const DashPattern& p, int64_t position) {
 
 }  // namespace
 
+bool penDrawsAt(const LOGPEN& pen, int64_t position) {
+  if (pen.lopnStyle == PS_NULL) return false;
+  const DashPattern* dashes = pen.lopnWidth.x <= 1 ? dashPattern(pen.lopnStyle) : nullptr;
+  return !dashes || dashOn(*dashes, position);
+}
+
 bool intersect(RECT& out, const RECT& a, const RECT& b) {
   out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
          std::min(a.bottom, b.bottom)};

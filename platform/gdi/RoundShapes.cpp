@@ -46,9 +46,21 @@ void drawRounded(DeviceContext& dc, int left, int top, int right, int bottom, in
   std::vector<Span> outer = roundedSpans(l, t, r, b, cw, ch);
   const int width = outlined ? std::clamp<LONG>(pen.lopnWidth.x, 1, 1024) : 0;
   const uint32_t penRaw = painter.toRaw(pen.lopnColor);
+  // Solid outlines are drawn span by span; patterned ones are gathered and drawn
+  // along their path.
+  const bool dashed = outlined && width == 1 && pen.lopnStyle != PS_SOLID && pen.lopnStyle != PS_INSIDEFRAME;
+  std::vector<POINT> patterned;
+  auto outline = [&](RECT span) {
+    if (!dashed) {
+      painter.fillRect(span, penRaw, dc.rop2);
+      return;
+    }
+    for (LONG x = span.left; x < span.right; ++x) patterned.push_back({x, span.top});
+  };
   const int rows = b - t;
-  // Only rows the context can show are drawn.
-  int64_t firstRow = INT64_MAX, endRow = INT64_MIN;
+  // Only rows the context can show are drawn; a patterned outline takes all of its
+  // path, so that its dashes fall in the same places however much of it shows.
+  int64_t firstRow = dashed ? 0 : INT64_MAX, endRow = dashed ? rows : INT64_MIN;
   for (const RECT& c : painter.clipRects()) {
     firstRow = std::min<int64_t>(firstRow, int64_t(c.top) - painter.origin().y - t);
     endRow = std::max<int64_t>(endRow, int64_t(c.bottom) - painter.origin().y - t);
@@ -68,14 +80,26 @@ void drawRounded(DeviceContext& dc, int left, int top, int right, int bottom, in
     if (o.x0 >= o.x1) continue;
     const int y = t + i;
     if (inner.x0 >= inner.x1) {
-      if (outlined) painter.fillRect({o.x0, y, o.x1, y + 1}, penRaw, dc.rop2);
+      if (outlined) outline({o.x0, y, o.x1, y + 1});
       continue;
     }
     painter.fillBrush({inner.x0, y, inner.x1, y + 1}, brush, dc.rop2);
     if (outlined) {
-      painter.fillRect({o.x0, y, inner.x0, y + 1}, penRaw, dc.rop2);
-      painter.fillRect({inner.x1, y, o.x1, y + 1}, penRaw, dc.rop2);
+      outline({o.x0, y, inner.x0, y + 1});
+      outline({inner.x1, y, o.x1, y + 1});
     }
+  }
+  if (!patterned.empty()) {
+    // Patterned outlines: the pixels in order around the centre, counter-clockwise
+    // from the right, with the pen's dashes along that path.
+    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    auto angle = [&](const POINT& p) {
+      double a = std::atan2(cy - (p.y + 0.5), p.x + 0.5 - cx);
+      return a < 0 ? a + 2 * M_PI : a;
+    };
+    std::sort(patterned.begin(), patterned.end(), [&](const POINT& a, const POINT& b) { return angle(a) < angle(b); });
+    for (size_t i = 0; i < patterned.size(); ++i)
+      if (penDrawsAt(pen, int64_t(i))) painter.plot(patterned[i].x, patterned[i].y, penRaw, dc.rop2);
   }
 }
 

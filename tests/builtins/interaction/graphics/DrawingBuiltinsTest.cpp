@@ -78,6 +78,13 @@ TEST_F(GraphicsTest, EllipsesCirclesAndRoundedRectanglesStayInsideTheirBoxes) {
   EXPECT_EQ(shown(10, 50), kBlack);  // straight left edge
   EXPECT_EQ(shown(30, 50), kRed);
 
+  // A dotted outline leaves gaps along the curve; the fill is unchanged.
+  call("gpen", {I(2), I(1), I(0), I(0), I(0)});
+  call("gellipse", {I(150), I(10), I(211), I(51)});
+  const std::string top = row(10, 150, 211);
+  EXPECT_NE(top.find("#.."), std::string::npos) << top;
+  EXPECT_EQ(shown(180, 30), kRed);
+
   // Without a pen the shapes have no border.
   call("gpen", {I(5), I(1), I(0), I(0), I(0)});
   call("gellipse", {I(100), I(10), I(121), I(21)});
