@@ -40,6 +40,7 @@ TEST(Pictures, BitmapFilesOfEveryDepthDecodeToTheirPixels) {
     COLORREF (*expected)(int, int);
   } cases[] = {
       {"mono1.bmp", 1, [](int x, int y) { return (x + y) % 2 ? COLORREF(0xFFFFFF) : COLORREF(0); }},
+      {"pal2.bmp", 2, fourColours},
       {"pal4.bmp", 4, fourColours},
       {"pal8.bmp", 8, fourColours},
       {"core8.bmp", 8, fourColours},
@@ -51,6 +52,7 @@ TEST(Pictures, BitmapFilesOfEveryDepthDecodeToTheirPixels) {
       {"v4bitfields16.bmp", 16, [](int x, int y) { return in565(fourColours(x, y)); }},
       {"rgb24.bmp", 24, fourColours},
       {"rgb32.bmp", 32, fourColours},
+      {"bitfields32.bmp", 32, fourColours},
   };
   for (const Case& k : cases) {
     std::vector<uint8_t> file = bytesOf(k.file);

@@ -50,6 +50,7 @@ def index(x, y):
     return (x + 2 * y) % 4
 
 bmp('mono1.bmp', 1, bottom_up(lambda y: packed(1, [mono(x, y) for x in range(W)])), [(0, 0, 0), (255, 255, 255)])
+bmp('pal2.bmp', 2, bottom_up(lambda y: packed(2, [index(x, y) for x in range(W)])), PAL)
 bmp('pal4.bmp', 4, bottom_up(lambda y: packed(4, [index(x, y) for x in range(W)])), PAL)
 bmp('pal8.bmp', 8, bottom_up(lambda y: packed(8, [index(x, y) for x in range(W)])), PAL)
 bmp('core8.bmp', 8, bottom_up(lambda y: packed(8, [index(x, y) for x in range(W)])), PAL, header=12)
@@ -69,6 +70,9 @@ bmp('bitfields16.bmp', 16, bottom_up(lambda y: pad(b''.join(rgb565(colour(x, y))
 bmp('v4bitfields16.bmp', 16, bottom_up(lambda y: pad(b''.join(rgb565(colour(x, y)) for x in range(W)))), compression=3,
     masks=(0xF800, 0x07E0, 0x001F), header=108)
 bmp('rgb24.bmp', 24, bottom_up(lambda y: pad(b''.join(bytes((c[2], c[1], c[0])) for c in (colour(x, y) for x in range(W))))))
+# Red in the low byte: the masks, not the usual order, say where each channel is.
+bmp('bitfields32.bmp', 32, bottom_up(lambda y: b''.join(bytes((c[0], c[1], c[2], 0)) for c in (colour(x, y) for x in range(W)))),
+    compression=3, masks=(0x0000FF, 0x00FF00, 0xFF0000))
 bmp('rgb32.bmp', 32, bottom_up(lambda y: b''.join(bytes((c[2], c[1], c[0], 0)) for c in (colour(x, y) for x in range(W)))))
 
 # RLE8: each row as runs of one index, an absolute run for the last three, end of line.
