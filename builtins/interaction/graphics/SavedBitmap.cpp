@@ -64,7 +64,7 @@ std::vector<uint8_t> saveWindowRect(HDC window, int x, int y, int width, int hei
     const uint32_t stride = uint32_t((int64_t(b.bmWidth) * bpp + 31) / 32 * 4);
     h.biSizeImage = stride * uint32_t(b.bmHeight);
     if (bpp == 16 || bpp == 32) {
-      std::memcpy(info.bmiColors, bpp == 16 ? kMasks16 : kMasks32, sizeof kMasks16);
+      std::memcpy(static_cast<void*>(info.bmiColors), bpp == 16 ? kMasks16 : kMasks32, sizeof kMasks16);
     } else if (entries > 0) {
       // The bitmap's own colours, or the fixed palette when it has none.
       if (gdi::GetDIBColorTable(memory, 0, entries, info.bmiColors) == 0) {

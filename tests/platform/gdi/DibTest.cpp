@@ -21,7 +21,7 @@ struct Section {
       info.bmiColors[i] = {GetBValue(colours[i]), GetGValue(colours[i]), GetRValue(colours[i]), 0};
     if (masks[0]) {
       info.bmiHeader.biCompression = BI_BITFIELDS;
-      std::memcpy(info.bmiColors, masks.data(), 12);
+      std::memcpy(static_cast<void*>(info.bmiColors), masks.data(), 12);
     }
     bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
     dc = CreateCompatibleDC(0);

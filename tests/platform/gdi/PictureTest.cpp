@@ -143,7 +143,9 @@ TEST(Pictures, EveryCorpusFileGoesThroughEveryDecoderSafely) {
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (auto decode : {decodePng, decodeJpeg, decodeGif, decodeBmp}) {
       auto p = decode(bytes);
-      if (p) EXPECT_EQ(p->pixels.size(), size_t(p->width) * size_t(p->height)) << entry.path();
+      if (p) {
+        EXPECT_EQ(p->pixels.size(), size_t(p->width) * size_t(p->height)) << entry.path();
+      }
     }
     ++files;
   }
