@@ -101,6 +101,15 @@ TEST(Pictures, BaselineAndProgressiveJpegAndTheFirstGifFrame) {
     EXPECT_TRUE(near(jpeg->at(8, 8), RGB(255, 0, 0))) << name << std::hex << jpeg->at(8, 8);
     EXPECT_TRUE(near(jpeg->at(24, 8), RGB(0, 0, 255))) << name << std::hex << jpeg->at(24, 8);
   }
+  // An interlaced GIF's rows land where they belong (its colours are the gradient's,
+  // at most 256 of them, so rows are compared by their distinct shades).
+  auto interlaced = decodeGif(bytesOf("interlaced.gif"));
+  auto filters = decodePng(bytesOf("filters.png"));
+  ASSERT_TRUE(interlaced && filters);
+  ASSERT_EQ(interlaced->height, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_TRUE(near(interlaced->at(x, y), filters->at(x, y))) << x << "," << y;
+
   auto gif = decodePicture(bytesOf("animated.gif"));
   ASSERT_TRUE(gif);
   EXPECT_EQ(gif->width, 4);

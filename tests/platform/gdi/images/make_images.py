@@ -131,4 +131,6 @@ run('-size', '16x16', 'xc:#ff0000', '-size', '16x16', 'xc:#0000ff', '+append', '
 # Two frames: only the first (red, with a transparent corner) is read.
 run('-size', '4x4', 'xc:red', '-fill', 'blue', '-draw', 'point 0,0', '-transparent', 'blue',
     '(', '-size', '4x4', 'xc:lime', ')', 'animated.gif')
+# Interlaced, its rows in four passes: the gradient of filters.png in a GIF's colours.
+run('filters.png', '-interlace', 'GIF', 'interlaced.gif')
 run('-size', '4x4', 'xc:red', '-alpha', 'set', '-channel', 'A', '-fx', 'i==0&&j==0?0:1', '+channel', 'alpha.png')
