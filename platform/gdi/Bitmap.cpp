@@ -61,6 +61,7 @@ Bitmap::Bitmap(int width, int height, PixelLayout layout, int rowAlign, bool bot
     uint32_t m = layout_.masks[i];
     if (m) channels_[i] = {std::countr_zero(m), std::popcount(m >> std::countr_zero(m))};
   }
+  is565_ = bpp == 16 && layout_.masks == defaultMasks(16);
   bytes_.assign(size_t(stride_) * height, 0);
 }
 
@@ -108,6 +109,7 @@ void Bitmap::setRaw(int x, int y, uint32_t v) {
 
 uint32_t Bitmap::toRaw(COLORREF c) const {
   const uint32_t rgb[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+  if (is565_) return (rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | (rgb[2] >> 3);
   if (bitsPerPixel() <= 8) {
     if (monochrome()) return (rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000 >= 128 ? 1 : 0;
     uint32_t best = 0;
@@ -135,6 +137,7 @@ uint32_t Bitmap::toRaw(COLORREF c) const {
 }
 
 COLORREF Bitmap::toColor(uint32_t v) const {
+  if (is565_) return RGB(BYTE(((v >> 11) & 0x1F) << 3), BYTE(((v >> 5) & 0x3F) << 2), BYTE((v & 0x1F) << 3));
   if (bitsPerPixel() <= 8) {
     if (monochrome()) return (v & 1) ? 0xFFFFFF : 0;
     return v < layout_.palette.size() ? layout_.palette[v] & 0xFFFFFF : 0;

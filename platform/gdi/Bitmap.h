@@ -87,6 +87,7 @@ class Bitmap {
   int stride_;
   bool bottomUp_;
   std::array<Channel, 3> channels_{};
+  bool is565_ = false;  // the screen's format, converted without the general masks
   std::vector<uint8_t> bytes_;
 };
 
