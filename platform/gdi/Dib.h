@@ -1,5 +1,5 @@
 // Device-independent bitmaps: reading information headers and colour tables (of
-// sections and of bitmap files), decoding Windows bitmap files of every depth the
+// sections and of bitmap files), decoding bitmap files (BMP) of every depth the
 // device reads (1, 2, 4, 8 with tables, RLE8 and RLE4; 16 and 32 with or without
 // masks; 24), and the fixed 256-colour palette of pictures without a table.
 #pragma once
