@@ -3,9 +3,12 @@
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
 #include "builtins/interaction/graphics/GraphicsBuiltins.h"
+#include "builtins/data/com/ComBuiltins.h"
+#include "builtins/data/database/DatabaseBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
@@ -21,6 +24,9 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addRegistryBuiltins(table);
+  data::addComBuiltins(table);
+  data::addDatabaseBuiltins(table);
 }
 
 }  // namespace builtins
