@@ -2,6 +2,8 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/interaction/graphics/GraphicsBuiltins.h"
+#include "builtins/data/com/ComBuiltins.h"
 #include "builtins/data/database/DatabaseBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
@@ -17,6 +19,7 @@ namespace builtins {
 void addStandardBuiltins(BuiltinTable& table) {
   interaction::addConsoleBuiltins(table);
   interaction::addEventBuiltins(table);
+  interaction::addGraphicsBuiltins(table);
   data::addStringBuiltins(table);
   data::addMathBuiltins(table);
   data::addTimeBuiltins(table);
@@ -24,6 +27,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addFileBuiltins(table);
   data::addPortBuiltins(table);
   data::addRegistryBuiltins(table);
+  data::addComBuiltins(table);
   data::addDatabaseBuiltins(table);
 }
 
