@@ -6,6 +6,7 @@
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
+#include "builtins/data/system/SystemBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
 namespace builtins {
@@ -19,6 +20,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addSystemBuiltins(table);
 }
 
 }  // namespace builtins

@@ -23,6 +23,7 @@
 #include "host/MainWindow.h"
 #include "host/RuntimeProcess.h"
 #include "host/StartCheck.h"
+#include "host/SystemServices.h"
 #include "host/Startup.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
@@ -118,6 +119,7 @@ int handOffToV2(const Settings& settings) {
 }  // namespace
 
 int runProgram(const Settings& settings) {
+  if (settings.runDue) return runDueOnce(settings);
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
@@ -175,6 +177,7 @@ int runProgram(const Settings& settings) {
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
   session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
+  SystemServices system(settings, *files, display->kind() == platform::display::DisplayKind::Headless);
   // The host thread's waits, modal loops included, take the display's input and
   // show the screen from now on.
   platform::display::DisplayPump pump(*display);
@@ -185,7 +188,8 @@ int runProgram(const Settings& settings) {
   app.setFileSystem(files.get());
   app.setRegistry(&registry);
   app.onCleanup = [&resources] { resources.deleteAll(); };
-  app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
+  // Through the shell, which follows the launcher's shortcuts to their applets.
+  app.startApplet = [&system](std::u16string_view path) { system.open(path); };
   MainWindow mainWindow(app);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;
@@ -208,6 +212,7 @@ int runProgram(const Settings& settings) {
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
+  system.connect(runtime);
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
@@ -256,6 +261,7 @@ int runProgram(const Settings& settings) {
   // know what the script will answer.
   if (!session.start()) return kExitCannotStart;
   if (thread) thread->start();
+  system.watchSchedule(clock);
 
   int code = mainWindow.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;

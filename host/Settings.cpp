@@ -95,6 +95,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
       start = comma + 1;
     }
   }
+  if (auto v = env("VELMARC_HOST_OPEN"); v && *v == "1") s.hostOpen = true;
   if (!r.error.empty()) return r;
 
   size_t i = 0;
@@ -117,6 +118,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     if (a == "--help") s.help = true;
     else if (a == "--version") s.version = true;
     else if (a == "--headless") s.headless = true;
+    else if (a == "--host-open") s.hostOpen = true;
+    else if (a == "--run-due") s.runDue = true;
     else if (auto v = value("--root")) {
       if (v->empty()) r.error = "--root needs a folder";
       s.root = *v;
@@ -168,6 +171,7 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
   out.push_back("--zoom=" + std::to_string(s.zoom));
   out.push_back("--memory=" + std::to_string(s.memoryMiB));
   for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
+  if (s.hostOpen) out.push_back("--host-open");
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
   return out;
@@ -197,6 +201,11 @@ word, --script FILE; -h is --help):
   --script=FILE        automation script, - for standard input
   --serial=COMn:=DEV   map a device port to a host serial device; repeatable
                        [VELMARC_SERIAL, comma-separated]
+  --host-open          let the shell hand documents that no device program
+                       opens to the host's opener, xdg-open (never executable
+                       files) [VELMARC_HOST_OPEN=1]
+  --run-due            start the device's scheduled runs that are due, then
+                       exit (for a timer or cron; see the README)
   --help, --version
 
 The device root is a host folder that holds the device's file system
