@@ -48,6 +48,7 @@ struct Run {
   int font = 0;  // index into the fonts below
   std::u16string link;
   bool isLink = false;
+  bool isBack = false;
 };
 
 struct Viewer {
@@ -112,7 +113,7 @@ void layout(HDC dc, int width) {
     int x = kMargin;
     const int h = lineHeight(1);
     place(u"< Back", 1, x, h, nullptr);
-    viewer.runs.back().isLink = true;
+    viewer.runs.back().isLink = viewer.runs.back().isBack = true;
     y += h + kMargin;
   }
   for (const HelpBlock& block : viewer.doc.blocks) {
@@ -148,7 +149,7 @@ void paint(HWND w) {
     const int top = r.rect.top - viewer.scroll;
     if (top > client.bottom || r.rect.bottom - viewer.scroll < 0) continue;
     gdi::SelectObject(dc, fontFor(r.font));
-    gdi::SetTextColor(dc, !r.isLink ? kText : (r.link.empty() && r.font == 1 && r.text != u"< Back") ? kOffDevice : kLink);
+    gdi::SetTextColor(dc, !r.isLink ? kText : r.link.empty() && !r.isBack ? kOffDevice : kLink);
     gdi::ExtTextOutW(dc, r.rect.left, top, 0, nullptr, r.text.c_str(), UINT(r.text.size()), nullptr);
   }
   ui::EndPaint(w, &ps);
@@ -175,7 +176,7 @@ void tap(HWND w, int x, int y) {
     if (!r.isLink || x < r.rect.left || x >= r.rect.right || y + viewer.scroll < r.rect.top ||
         y + viewer.scroll >= r.rect.bottom)
       continue;
-    if (r.text == u"< Back" && r.link.empty()) return back(w);
+    if (r.isBack) return back(w);
     if (r.link.empty()) return;  // off the device
     viewer.history.push_back(viewer.path);
     show(r.link);

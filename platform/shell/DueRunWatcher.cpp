@@ -8,7 +8,9 @@ DueRunWatcher::DueRunWatcher(RunSchedule& schedule, Now now, Start start, std::c
 DueRunWatcher::~DueRunWatcher() { stop(); }
 
 void DueRunWatcher::start() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  if (thread_.joinable()) return;
+  startDueRuns(schedule_, now_(), start_);
+  thread_ = std::thread([this] { run(); });
 }
 
 void DueRunWatcher::stop() {
@@ -22,11 +24,10 @@ void DueRunWatcher::stop() {
 
 void DueRunWatcher::run() {
   std::unique_lock lock(mutex_);
-  while (!stopping_) {
+  while (!wake_.wait_for(lock, period_, [this] { return stopping_; })) {
     lock.unlock();
     startDueRuns(schedule_, now_(), start_);
     lock.lock();
-    wake_.wait_for(lock, period_, [this] { return stopping_; });
   }
 }
 

@@ -20,7 +20,8 @@ class DueRunWatcher {
   DueRunWatcher(RunSchedule& schedule, Now now, Start start,
                 std::chrono::milliseconds period = std::chrono::seconds(2));
   ~DueRunWatcher();
-  // Looks at once, then every period until stop().
+  // Looks at once (before it returns, so what is due when the process starts
+  // starts even if the process ends soon), then every period until stop().
   void start();
   void stop();
 

@@ -26,7 +26,10 @@ struct SettingsStore::Read {
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& systemFolder, std::string* error) {
   std::unique_ptr<SettingsStore> store(new SettingsStore);
   if (!store->db_.open(systemFolder + "/" + kFileName, kSchema, error)) return nullptr;
-  // The seeding runs inside the transaction that claims it.
+  // Most opens find the store seeded and write nothing; the seeding runs inside
+  // the transaction that claims it.
+  SqliteStatement done(store->db_, "SELECT 1 FROM seeded");
+  if (done.step() == SQLITE_ROW) return store;
   bool seeded = inWriteTransaction(store->db_, [&] {
     SqliteStatement claim(store->db_, "INSERT OR IGNORE INTO seeded(done) VALUES(1)");
     if (!claim.run()) return false;

@@ -1,13 +1,35 @@
 #include "platform/sys/Sqlite.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace platform::sys {
 
 namespace {
 // Another runtime process of the device may hold the write lock for a moment.
 constexpr int kBusyWaitMs = 5000;
+
+// Holds an exclusive lock on a file beside the database while it lives.
+class InitLock {
+ public:
+  explicit InitLock(const std::string& file) : fd_(::open((file + "-init").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~InitLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 bool SqliteDb::open(const std::string& file, const char* schema, std::string* error) {
+  // Switching a new file to WAL and making its tables is not covered by the busy
+  // wait: processes that open the database at once take turns here.
+  InitLock lock(file);
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open " + file;

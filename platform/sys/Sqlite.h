@@ -16,7 +16,8 @@ class SqliteStatement;
 
 class SqliteDb {
  public:
-  // Opens (creating) the file and runs `schema` once; false with a reason.
+  // Opens (creating) the file and runs `schema`, one process at a time; false with
+  // a reason.
   bool open(const std::string& file, const char* schema, std::string* error = nullptr);
   ~SqliteDb();
   bool isOpen() const { return db_ != nullptr; }
