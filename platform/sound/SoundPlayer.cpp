@@ -38,8 +38,8 @@ void SoundPlayer::logLine(const std::string& what) {
 }
 
 void SoundPlayer::play(SystemSound sound) {
+  headlessLoop_ = false;  // a new sound ends a loop
   if (options_.headless) return logLine(std::string(soundName(sound)));
-  headlessLoop_ = false;
   if (AudioOutput* out = output()) {
     const std::vector<uint8_t>& wav = soundWav(sound);
     out->play(wav.data(), wav.size(), false);
@@ -67,7 +67,7 @@ BOOL SoundPlayer::sndPlaySoundW(const WCHAR* name, UINT flags) {
   const bool async = flags & SND_ASYNC;
   const bool loop = flags & SND_LOOP;
   const bool busy = options_.headless ? headlessLoop_ : (output() && output()->playing());
-  if (!name) {
+  if (!name || !*name) {
     headlessLoop_ = false;
     if (!options_.headless && output()) output()->stop();
     return 1;
@@ -75,7 +75,7 @@ BOOL SoundPlayer::sndPlaySoundW(const WCHAR* name, UINT flags) {
   if ((flags & SND_NOSTOP) && busy) return 0;
   const std::u16string_view path(name);
   std::optional<std::vector<uint8_t>> wav;
-  if (!(flags & SND_MEMORY) && !(loop && !async) && options_.files && !path.empty())
+  if (!(flags & SND_MEMORY) && !(loop && !async) && options_.files)
     wav = options_.files->readWholeFile(path, kMaxSoundFileBytes);
   if (wav && readWavFormat(*wav)) {
     if (options_.headless) logLine(text::utf16ToUtf8(path));

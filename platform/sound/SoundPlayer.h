@@ -41,7 +41,7 @@ class SoundPlayer {
   // Plays the WAV file at the device path `name` with the SND_* flags: SND_ASYNC
   // returns at once (SND_LOOP repeats it until the next call), otherwise it
   // returns when the sound has played; SND_NOSTOP fails while a sound plays; a
-  // null name stops what plays. A missing, unreadable or unplayable file fails
+  // null or empty name stops what plays. A missing, unreadable or unplayable file fails
   // and plays the default sound unless SND_NODEFAULT is given; so do SND_MEMORY
   // (no memory images here) and SND_LOOP without SND_ASYNC.
   BOOL sndPlaySoundW(const WCHAR* name, UINT flags);

@@ -171,6 +171,13 @@ until `fileclose`:
 
 )";
 
+constexpr char kSystemIntro[] = R"(
+### Sounds and system settings
+
+The flags of `playsound` (second argument), added together:
+
+)";
+
 constexpr char kTimeIntro[] = R"(
 ### Time parts
 
@@ -239,6 +246,14 @@ std::string timeParts() {
   return out + "\n" + kTimeNote + "\n";
 }
 
+std::string systemNotes() {
+  std::string out = kSystemIntro;
+  out += noteTable("Flag", "Meaning", kSoundFlags);
+  out += "\nThe settings of `getsysparam` and `setsysparam`:\n\n";
+  out += noteTable("Setting", "Meaning", kSystemSettings);
+  return out + "\n" + kSystemNote + "\n";
+}
+
 }  // namespace
 
 std::string referenceMarkdown() {
@@ -266,6 +281,7 @@ std::string referenceMarkdown() {
   out += messageBoxKinds();
   out += fileModes();
   out += timeParts();
+  out += systemNotes();
   return out;
 }
 

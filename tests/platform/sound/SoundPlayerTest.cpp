@@ -110,7 +110,6 @@ TEST_F(Sounds, HeadlessFilesNameTheirPathAndFailuresPlayTheDefaultUnlessAskedNot
       {u"\\My Documents\\missing.wav", SND_ASYNC | SND_NODEFAULT, 0, ""},
       {u"\\My Documents\\junk.wav", SND_SYNC, 0, "sound default\n"},
       {u"\\My Documents", SND_NODEFAULT, 0, ""},
-      {u"", SND_NODEFAULT, 0, ""},
       {u"\\My Documents\\ding.wav", SND_MEMORY | SND_NODEFAULT, 0, ""},
       {u"\\My Documents\\ding.wav", SND_LOOP | SND_NODEFAULT, 0, ""},  // a loop must be asynchronous
   };
@@ -127,6 +126,13 @@ TEST_F(Sounds, NoStopFailsWhileALoopPlaysUntilItIsStopped) {
   EXPECT_FALSE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_NOSTOP));
   EXPECT_TRUE(player.sndPlaySoundW(nullptr, 0));
   EXPECT_TRUE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_NOSTOP));
+  // The empty name stops a loop too, and so does any other sound.
+  for (auto stop : {+[](SoundPlayer& p) { p.sndPlaySoundW(u"", SND_NODEFAULT); },
+                    +[](SoundPlayer& p) { p.MessageBeep(MB_OK); }}) {
+    EXPECT_TRUE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_LOOP));
+    stop(player);
+    EXPECT_TRUE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_NOSTOP));
+  }
 }
 
 TEST_F(Sounds, AWindowRunPlaysOnTheSoundDeviceAndWaitsOnlyWhenSynchronous) {
