@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "platform/clock/DeviceClock.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/RunSchedule.h"
+#include "platform/sound/Wav.h"
 
 namespace {
 
@@ -153,6 +156,62 @@ TEST_F(VcshellSystem, ShowhelpStartsTheHelpViewer) {
   EXPECT_EQ(runApplet("help"), 0) << slurp(dir / "err");
   EXPECT_TRUE(outputHas("help \\Windows\\intro.htm\ntitle: Intro\n# Welcome\nSee [more](\\Windows\\more.htm).\n"))
       << slurp(dir / "out");
+}
+
+// One sound of a recording: where it starts and its pitch by zero crossings.
+struct Heard {
+  double startSeconds;
+  double hz;
+};
+
+// Runs of samples above a threshold; a pause over 30 ms ends a sound.
+std::vector<Heard> soundsIn(const std::string& raw, int rate) {
+  std::vector<int16_t> s(raw.size() / 2);
+  std::memcpy(s.data(), raw.data(), s.size() * 2);
+  std::vector<Heard> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::abs(s[i]) <= 500) ++i;
+    if (i == s.size()) break;
+    const size_t start = i;
+    size_t last = i, crossings = 0;
+    for (; i < s.size() && i - last < size_t(rate) * 30 / 1000; ++i) {
+      if (std::abs(s[i]) > 500) last = i;
+      if (i > start && (s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    }
+    const double seconds = double(last - start + 1) / rate;
+    out.push_back({double(start) / rate, crossings / 2.0 / seconds});
+  }
+  return out;
+}
+
+TEST_F(VcshellSystem, AWindowRunPlaysTheSystemSoundsAndAFileOnTheSoundDevice) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the system's GL renderer behind the window is not built for the thread sanitizer";
+#endif
+  // A 440 Hz tone at 44100 Hz: the sound device converts it to its own rate.
+  std::vector<int16_t> samples(44100 * 4 / 10);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(8000 * std::sin(2 * M_PI * 440 * double(i) / 44100));
+  std::vector<uint8_t> wav = platform::sound::makeWav(samples, 44100);
+  std::ofstream(root / "My Documents" / "a440.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+  install("sounds");
+  // SDL's disk driver writes what the device plays to a file, as 16-bit samples
+  // at the rate the runtime asks for.
+  const stdfs::path recording = dir / "played.raw";
+  std::ofstream(dir / "run.sh") << "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" << recording.string() << "' "
+                                << VCSHELL_PATH << " --root='" << root.string() << "' '"
+                                << (root / "My Documents" / "sounds.app").string() << "' >'" << (dir / "out").string()
+                                << "' 2>/dev/null </dev/null\necho $? >'" << (dir / "status").string() << "'\n";
+  std::system(("timeout 60 xvfb-run -a sh '" + (dir / "run.sh").string() + "' >/dev/null 2>&1").c_str());
+  EXPECT_EQ(slurp(dir / "status"), "0\n");
+  EXPECT_EQ(slurp(dir / "out"), "1\n");
+  // Default, information (two notes), exclamation (twice), stop (two notes), the file.
+  const double expected[] = {880, 845, 1175, 1175, 308, 440};
+  std::vector<Heard> heard = soundsIn(slurp(recording), 22050);
+  ASSERT_EQ(heard.size(), std::size(expected)) << slurp(recording).size();
+  for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i].hz, expected[i], expected[i] * 0.05) << i;
 }
 
 }  // namespace
