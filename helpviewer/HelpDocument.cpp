@@ -103,8 +103,9 @@ class Builder {
       // link's text has none at its ends.
       if (pendingSpace_ && !blockEmpty()) {
         HelpSpan& last = doc_.blocks.back().spans.back();
-        if (!spanOpen_ && last.isLink) currentSpan().text += u' ';
-        else last.text += u' ';
+        if (spanOpen_ || !last.isLink) last.text += u' ';
+        else if (linkOpen_) doc_.blocks.back().spans.push_back(HelpSpan{u" ", u"", false});  // between two links
+        else currentSpan().text += u' ';
       }
       pendingSpace_ = false;
       currentSpan().text += c;
