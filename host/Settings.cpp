@@ -214,7 +214,8 @@ an applet elsewhere is seen through the \Storage Card mount of its folder.
 
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
-error, the input dialog 'input "PROMPT"' and 'input -> TEXT'. When the applet
+error, the input dialog 'input "PROMPT"' and 'input -> TEXT', and each sound
+'sound NAME' (a system sound) or 'sound PATH' (a file). When the applet
 has ended and the script is exhausted, vcshell closes its window and exits.
 The script has one command a line (# starts a comment; coordinates are
 screen pixels):
@@ -238,7 +239,8 @@ exit status does not change for it.
 Exit status:
   0  the program ended normally, or its user (or the script) closed it
   1  a runtime error (or an internal failure) ended the applet
-  2  the run could not start: a bad option, an unusable --root or --script,
+  2  the run could not start: a bad option, --run-due with an applet path, an
+     unusable --root or --script,
      a script line that is no command, a file the loader refuses, an older
      applet without vcshellv2 beside vcshell, a script given to a launcher
      while another launcher of the device runs (which comes forward instead),
