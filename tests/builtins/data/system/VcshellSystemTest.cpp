@@ -72,6 +72,14 @@ class VcshellSystem : public testing::Test {
     for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
     return n;
   }
+  // The applet's own result lines among those of the processes it started.
+  std::vector<std::string> results() {
+    std::vector<std::string> out;
+    std::istringstream lines(slurp(dir / "out"));
+    for (std::string line; std::getline(lines, line);)
+      if (line == "0" || line == "1") out.push_back(line);
+    return out;
+  }
   std::vector<std::u16string> pending() {
     auto files = platform::fs::FileSystem::open(root.string());
     return platform::shell::RunSchedule::open(files->systemFolder())->pending();
@@ -90,7 +98,7 @@ TEST_F(VcshellSystem, ShellexecStartsAppletsAndDocumentsButNoHostProgram) {
   EXPECT_EQ(runApplet("launch"), 0) << slurp(dir / "err");
   EXPECT_TRUE(outputHas(kHello)) << slurp(dir / "out");
   EXPECT_TRUE(outputHas("help \\My Documents\\readme.txt\nRead me first.\n")) << slurp(dir / "out");
-  EXPECT_EQ(slurp(dir / "out").substr(0, 8), "1\n1\n0\n0\n");
+  EXPECT_EQ(results(), (std::vector<std::string>{"1", "1", "0", "0"}));
   EXPECT_FALSE(stdfs::exists(marker));
 }
 
@@ -102,7 +110,7 @@ TEST_F(VcshellSystem, AShortcutMadeByAnAppletStartsItsTarget) {
 
 TEST_F(VcshellSystem, ARunDueWhenARuntimeStartsRunsOnce) {
   EXPECT_EQ(runApplet("schedule"), 0) << slurp(dir / "err");
-  EXPECT_EQ(slurp(dir / "out").substr(0, 2), "1\n");
+  EXPECT_EQ(results(), std::vector<std::string>{"1"});
   // The applet's own process may have started it already; --run-due starts it if not.
   EXPECT_EQ(vcshell("--run-due"), 0) << slurp(dir / "err");
   EXPECT_TRUE(outputHas(kHello)) << slurp(dir / "out");
