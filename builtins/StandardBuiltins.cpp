@@ -2,9 +2,11 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/data/database/DatabaseBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/system/SystemBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
@@ -20,6 +22,8 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addRegistryBuiltins(table);
+  data::addDatabaseBuiltins(table);
   data::addSystemBuiltins(table);
 }
 

@@ -33,6 +33,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
 #include "platform/clock/DeviceClock.h"
+#include "platform/objectstore/ObjectStore.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
@@ -212,6 +214,17 @@ int runProgram(const Settings& settings) {
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
+  // The device registry, shared with every runtime process of this device root; a
+  // new device gets the keys that the runtime's parts read (NewDeviceKeys.h).
+  std::string registryError;
+  std::unique_ptr<platform::registry::Registry> deviceRegistry =
+      platform::registry::Registry::open(files->systemFolder(), &registryError);
+  if (!deviceRegistry) std::fprintf(stderr, "vcshell: the device registry cannot be opened: %s\n", registryError.c_str());
+  runtime.registry = deviceRegistry.get();
+  std::unique_ptr<platform::objectstore::ObjectStore> objectStore =
+      platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
+  if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
+  runtime.objectStore = objectStore.get();
   system.connect(runtime);
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)

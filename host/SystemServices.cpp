@@ -8,15 +8,15 @@
 #include "host/StartCheck.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/registry/Registry.h"
 
 namespace host {
 
 SystemServices::SystemServices(const Settings& settings, platform::fs::FileSystem& files, bool headless)
-    : store_(platform::sys::SettingsStore::open(files.systemFolder())),
-      system_(store_.get()),
+    : system_(&settings_),
       schedule_(platform::shell::RunSchedule::open(files.systemFolder(), &scheduleError_)),
       starter_(settings, files),
-      shell_({&files, store_.get(), &starter_, settings.hostOpen}),
+      shell_({&files, &settings_, &starter_, settings.hostOpen}),
       sound_({&files, headless, stderr, {}}) {}
 
 SystemServices::~SystemServices() {
@@ -24,6 +24,7 @@ SystemServices::~SystemServices() {
 }
 
 void SystemServices::connect(builtins::Runtime& runtime) {
+  setRegistry(runtime.registry);
   auto& state = runtime.state<builtins::data::SystemBuiltinState>();
   state.sound = &sound_;
   state.shell = &shell_;
@@ -64,6 +65,9 @@ int runDueOnce(const Settings& settings) {
   std::unique_ptr<platform::fs::FileSystem> files = platform::fs::FileSystem::open(settings.root, &error);
   if (!files) return cannot(settings.rootLabel + error);
   SystemServices services(settings, *files, true);
+  // Without the registry only applets start: documents have no associations.
+  std::unique_ptr<platform::registry::Registry> registry = platform::registry::Registry::open(files->systemFolder());
+  services.setRegistry(registry.get());
   if (!services.schedule()) return cannot("the schedule of " + settings.root + ": " + services.scheduleError());
   platform::clock::DeviceClock clock(files->systemFolder());
   platform::clock::SYSTEMTIME now;

@@ -12,7 +12,7 @@
 #include "platform/shell/RunSchedule.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/sound/SoundPlayer.h"
-#include "platform/sys/SettingsStore.h"
+#include "platform/sys/RegistrySettings.h"
 #include "platform/sys/SystemInfo.h"
 
 namespace builtins {
@@ -26,11 +26,14 @@ namespace host {
 
 class SystemServices {
  public:
-  // A service whose store cannot be opened is missing; its builtins fail.
+  // A service whose store cannot be opened is missing; its builtins fail. The
+  // settings and associations come from the device registry, once it is given.
   SystemServices(const Settings& settings, platform::fs::FileSystem& files, bool headless);
   ~SystemServices();
 
+  // Hands the services to the system builtins and takes the runtime's registry.
   void connect(builtins::Runtime& runtime);
+  void setRegistry(platform::registry::Registry* registry) { settings_.setRegistry(registry); }
   // Starts the scheduled runs that fall due while this process runs.
   void watchSchedule(const platform::clock::DeviceClock& clock);
 
@@ -43,7 +46,7 @@ class SystemServices {
   bool open(std::u16string_view devicePath);
 
  private:
-  std::unique_ptr<platform::sys::SettingsStore> store_;
+  platform::sys::RegistrySettings settings_;
   platform::sys::SystemInfo system_;
   std::string scheduleError_;
   std::unique_ptr<platform::shell::RunSchedule> schedule_;

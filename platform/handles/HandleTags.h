@@ -17,6 +17,9 @@ enum HandleTag : uint32_t {
   kMenuTag = 3,
   kWindowProcTag = 6,
   kMessageParamTag = 7,  // far from the small numbers that applets pass as plain ints
+  kRegistryKeyTag = 10,  // not 8: the registry's root keys are 0x80000000 to 0x80000003
+  kDatabaseTag = 11,
+  kDatabaseFindTag = 12,
 };
 
 // The layout of a tagged kind: the bits below the tag split between the slot number

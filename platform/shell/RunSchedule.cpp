@@ -1,14 +1,23 @@
 #include "platform/shell/RunSchedule.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <optional>
+
 #include "platform/clock/FileTime.h"
 #include "platform/fs/DevicePath.h"
+#include "platform/sqlstore/SqlDatabase.h"
 
 namespace platform::shell {
 
 namespace {
 
+using sqlstore::Transaction;
+
 constexpr char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS run(program_key TEXT PRIMARY KEY, program TEXT NOT NULL, due INTEGER NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS run(program_key BLOB PRIMARY KEY, program BLOB NOT NULL, due INTEGER NOT NULL)";
 
 // The moment in 100 ns units since 1601; nullopt for no date.
 std::optional<int64_t> moment(const clock::SYSTEMTIME& t) {
@@ -17,25 +26,56 @@ std::optional<int64_t> moment(const clock::SYSTEMTIME& t) {
   return int64_t(clock::fileTimeValue(ft));
 }
 
+// Switching a new file to WAL is not covered by SQLite's busy wait: processes that
+// open the schedule at once take turns, holding a lock on a file beside it.
+class OpeningTurn {
+ public:
+  explicit OpeningTurn(const std::string& file) : fd_(::open((file + "-open").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~OpeningTurn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+constexpr uint32_t kIoError = 1;  // any failure: the calls answer FALSE
+
 }  // namespace
+
+RunSchedule::~RunSchedule() = default;
 
 std::unique_ptr<RunSchedule> RunSchedule::open(const std::string& systemFolder, std::string* error) {
   std::unique_ptr<RunSchedule> s(new RunSchedule);
-  if (!s->db_.open(systemFolder + "/" + kFileName, kSchema, error)) return nullptr;
+  const std::string file = systemFolder + "/" + kFileName;
+  try {
+    OpeningTurn turn(file);
+    s->db_ = std::make_unique<sqlstore::SqlDatabase>(file, kSchema);
+  } catch (const sqlstore::SqlError& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
   return s;
 }
 
 BOOL RunSchedule::CeRunAppAtTime(std::u16string_view program, const clock::SYSTEMTIME* time) {
   if (program.empty()) return 0;
+  std::optional<int64_t> due;
+  if (time && !(due = moment(*time))) return 0;
   std::lock_guard lock(mutex_);
-  if (!time) {
-    sys::SqliteStatement q(db_, "DELETE FROM run WHERE program_key = ?1");
-    return q.bind(1, fs::foldName(program)).run();
-  }
-  std::optional<int64_t> due = moment(*time);
-  if (!due) return 0;
-  sys::SqliteStatement q(db_, "INSERT OR REPLACE INTO run(program_key, program, due) VALUES(?1, ?2, ?3)");
-  return q.bind(1, fs::foldName(program)).bind(2, program).bind(3, *due).run();
+  return sqlstore::runTransaction(*db_, Transaction::kWrite, kIoError, [&] {
+           if (!due) {
+             db_->sql("DELETE FROM run WHERE program_key = ?1").bindText(1, fs::foldName(program)).run();
+             return;
+           }
+           db_->sql("INSERT OR REPLACE INTO run(program_key, program, due) VALUES(?1, ?2, ?3)")
+               .bindText(1, fs::foldName(program))
+               .bindText(2, program)
+               .bind(3, *due)
+               .run();
+         }) == 0;
 }
 
 std::vector<std::u16string> RunSchedule::takeDue(const clock::SYSTEMTIME& now) {
@@ -43,24 +83,27 @@ std::vector<std::u16string> RunSchedule::takeDue(const clock::SYSTEMTIME& now) {
   std::optional<int64_t> at = moment(now);
   if (!at) return due;
   std::lock_guard lock(mutex_);
-  const bool taken = sys::inWriteTransaction(db_, [&] {
-    sys::SqliteStatement q(db_, "SELECT program FROM run WHERE due <= ?1 ORDER BY due, program_key");
-    q.bind(1, *at);
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) due.push_back(q.columnText(0));
-    if (rc != SQLITE_DONE) return false;
-    sys::SqliteStatement del(db_, "DELETE FROM run WHERE due <= ?1");
-    return del.bind(1, *at).run();
+  const uint32_t failed = sqlstore::runTransaction(*db_, Transaction::kWrite, kIoError, [&] {
+    due.clear();
+    {
+      sqlstore::Statement q = db_->sql("SELECT program FROM run WHERE due <= ?1 ORDER BY due, program_key");
+      q.bind(1, *at);
+      while (q.step()) due.push_back(q.text(0));
+    }
+    db_->sql("DELETE FROM run WHERE due <= ?1").bind(1, *at).run();
   });
-  if (!taken) due.clear();
+  if (failed) due.clear();
   return due;
 }
 
 std::vector<std::u16string> RunSchedule::pending() {
   std::lock_guard lock(mutex_);
   std::vector<std::u16string> out;
-  sys::SqliteStatement q(db_, "SELECT program FROM run ORDER BY due, program_key");
-  while (q.step() == SQLITE_ROW) out.push_back(q.columnText(0));
+  sqlstore::runTransaction(*db_, Transaction::kRead, kIoError, [&] {
+    out.clear();
+    sqlstore::Statement q = db_->sql("SELECT program FROM run ORDER BY due, program_key");
+    while (q.step()) out.push_back(q.text(0));
+  });
   return out;
 }
 

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "platform/clock/SystemTime.h"
-#include "platform/sys/Sqlite.h"
+
+namespace platform::sqlstore {
+class SqlDatabase;
+}
 
 namespace platform::shell {
 
@@ -20,6 +23,7 @@ class RunSchedule {
   static constexpr const char* kFileName = "schedule.db";
 
   static std::unique_ptr<RunSchedule> open(const std::string& systemFolder, std::string* error = nullptr);
+  ~RunSchedule();
 
   // Schedules `program` (a device path) at `time`; a null time takes it off the
   // schedule. FALSE for an empty program, a time that is no date (as
@@ -36,8 +40,8 @@ class RunSchedule {
  private:
   RunSchedule() = default;
 
-  std::mutex mutex_;
-  sys::SqliteDb db_;
+  std::mutex mutex_;  // one thread at a time on the connection
+  std::unique_ptr<sqlstore::SqlDatabase> db_;
 };
 
 // Starts, through `start`, every program of the schedule that is due at `now`;

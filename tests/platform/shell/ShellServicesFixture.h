@@ -1,4 +1,4 @@
-// A device on a fresh temporary root with its settings store, and a program
+// A device on a fresh temporary root with its registry, and a program
 // starter that records what the shell would start.
 #pragma once
 
@@ -12,7 +12,8 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ProgramStarter.h"
-#include "platform/sys/SettingsStore.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/RegistrySettings.h"
 #include "platform/text/Utf8.h"
 
 namespace shell_test {
@@ -45,8 +46,10 @@ class ShellDevice : public ::testing::Test {
     root = base / "device";
     files = platform::fs::FileSystem::open(root.string());
     ASSERT_TRUE(files);
-    settings = platform::sys::SettingsStore::open(files->systemFolder());
-    ASSERT_TRUE(settings);
+    std::string error;
+    registry = platform::registry::Registry::open(files->systemFolder(), &error);
+    ASSERT_TRUE(registry) << error;
+    settings = std::make_unique<platform::sys::RegistrySettings>(registry.get());
   }
   void TearDown() override {
     std::error_code ec;
@@ -63,7 +66,8 @@ class ShellDevice : public ::testing::Test {
 
   stdfs::path base, root;
   std::unique_ptr<platform::fs::FileSystem> files;
-  std::unique_ptr<platform::sys::SettingsStore> settings;
+  std::unique_ptr<platform::registry::Registry> registry;
+  std::unique_ptr<platform::sys::RegistrySettings> settings;
   RecordingStarter starter;
 };
 

@@ -1,13 +1,12 @@
-// The device's settings store and the settings and facts read through it.
+// The device's settings in its registry, and the settings and facts read through them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <thread>
-#include <vector>
 
+#include "platform/registry/Registry.h"
 #include "platform/sys/NewDevice.h"
-#include "platform/sys/SettingsStore.h"
+#include "platform/sys/RegistrySettings.h"
 #include "platform/sys/SystemInfo.h"
 
 namespace {
@@ -16,76 +15,61 @@ namespace stdfs = std::filesystem;
 using namespace platform::sys;
 using platform::DWORD;
 using platform::UINT;
+namespace reg = platform::registry;
 
-class SettingsStoreTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/velmarc-sys-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     folder = tmpl;
+    reopen();
   }
   void TearDown() override { stdfs::remove_all(folder); }
-  std::unique_ptr<SettingsStore> open() {
+  void reopen() {
     std::string error;
-    auto s = SettingsStore::open(folder.string(), &error);
-    EXPECT_TRUE(s) << error;
-    return s;
+    registry = reg::Registry::open(folder.string(), &error);
+    ASSERT_TRUE(registry) << error;
+    settings.setRegistry(registry.get());
   }
   stdfs::path folder;
+  std::unique_ptr<reg::Registry> registry;
+  RegistrySettings settings;
 };
 
-TEST_F(SettingsStoreTest, ANewStoreHoldsTheNewDevicesValues) {
-  auto store = open();
-  EXPECT_EQ(store->readNumber(kPowerKey, kBatteryTimeoutName), kDefaultBatteryTimeout);
-  EXPECT_EQ(store->readNumber(kPowerKey, kExternalTimeoutName), kDefaultExternalTimeout);
-  EXPECT_EQ(store->readText(kPlatformKey, kPlatformTypeName), std::u16string(kDefaultPlatformType));
+TEST_F(SettingsTest, ANewDeviceHoldsItsValuesInTheRegistry) {
+  EXPECT_EQ(registry->getDword(reg::HKEY_LOCAL_MACHINE, u"System\\Power", u"BattPowerOff"), kDefaultBatteryTimeout);
+  EXPECT_EQ(registry->getDword(reg::HKEY_LOCAL_MACHINE, u"System\\Power", u"ExtPowerOff"), kDefaultExternalTimeout);
+  EXPECT_EQ(registry->getString(reg::HKEY_LOCAL_MACHINE, u"Platform", u"Type"), u"Palm PC");
   for (const Association& a : newDeviceAssociations()) {
-    EXPECT_EQ(store->readText(u"HKEY_CLASSES_ROOT\\" + std::u16string(a.extension), u""), std::u16string(a.className));
+    EXPECT_EQ(registry->getString(reg::HKEY_CLASSES_ROOT, a.extension, u""), std::u16string(a.className));
+    EXPECT_EQ(registry->getString(reg::HKEY_CLASSES_ROOT, std::u16string(a.className) + u"\\Shell\\Open\\Command", u""),
+              std::u16string(a.openCommand));
   }
-  EXPECT_EQ(store->readText(u"hkey_classes_root\\TXTFILE\\shell\\open\\command", u""),
-            u"\"\\Windows\\vchelp.exe\" file:%1");
+  // A value the user changed stays changed when the device opens again.
+  ASSERT_TRUE(settings.writeText(kPlatformKey, kPlatformTypeName, u"HPC"));
+  reopen();
+  EXPECT_EQ(settings.readText(u"hkey_local_machine\\PLATFORM", u"type"), u"HPC");
 }
 
-TEST_F(SettingsStoreTest, ValuesPersistMatchIgnoringCaseAndKeepTheirKind) {
-  {
-    auto store = open();
-    EXPECT_TRUE(store->writeNumber(u"HKEY_LOCAL_MACHINE\\Test", u"Count", 7));
-    EXPECT_TRUE(store->writeText(u"HKEY_LOCAL_MACHINE\\Test", u"Name", u"n\u00e4me"));
-    EXPECT_TRUE(store->writeText(u"HKEY_LOCAL_MACHINE\\Test", u"Empty", u""));
-    // A value the user changed is not seeded again on the next open.
-    EXPECT_TRUE(store->writeText(kPlatformKey, kPlatformTypeName, u"HPC"));
+TEST_F(SettingsTest, KeysNameTheirRootAndValuesKeepTheirKind) {
+  EXPECT_TRUE(settings.writeNumber(u"HKEY_CURRENT_USER\\Test", u"Count", 7));
+  EXPECT_TRUE(settings.writeText(u"HKEY_USERS\\Test", u"Name", u"n\u00e4me"));
+  EXPECT_EQ(registry->getDword(reg::HKEY_CURRENT_USER, u"Test", u"Count"), 7u);
+  EXPECT_EQ(settings.readText(u"HKEY_USERS\\test", u"NAME"), u"n\u00e4me");
+  EXPECT_EQ(settings.readText(u"HKEY_CURRENT_USER\\Test", u"Count"), std::nullopt);
+  EXPECT_EQ(settings.readNumber(u"HKEY_USERS\\Test", u"Name"), std::nullopt);
+  for (const char16_t* key : {u"HKEY_NOWHERE\\Test", u"Test", u""}) {
+    EXPECT_FALSE(settings.writeNumber(key, u"Count", 1));
+    EXPECT_EQ(settings.readNumber(key, u"Count"), std::nullopt);
   }
-  auto store = open();
-  EXPECT_EQ(store->readNumber(u"hkey_local_machine\\test", u"COUNT"), 7u);
-  EXPECT_EQ(store->readText(u"HKEY_LOCAL_MACHINE\\Test", u"name"), u"n\u00e4me");
-  EXPECT_EQ(store->readText(u"HKEY_LOCAL_MACHINE\\Test", u"Empty"), u"");
-  EXPECT_EQ(store->readText(u"HKEY_LOCAL_MACHINE\\Test", u"Count"), std::nullopt);  // a number, not text
-  EXPECT_EQ(store->readNumber(u"HKEY_LOCAL_MACHINE\\Test", u"Name"), std::nullopt);
-  EXPECT_EQ(store->readNumber(u"HKEY_LOCAL_MACHINE\\Test", u"Missing"), std::nullopt);
-  EXPECT_EQ(store->readText(kPlatformKey, kPlatformTypeName), u"HPC");
+  RegistrySettings none;
+  EXPECT_FALSE(none.writeText(kPlatformKey, kPlatformTypeName, u"x"));
+  EXPECT_EQ(none.readText(kPlatformKey, kPlatformTypeName), std::nullopt);
 }
 
-TEST_F(SettingsStoreTest, StoresOpenedAtOnceSeedOnceAndSeeEachOthersWrites) {
-  std::vector<std::unique_ptr<SettingsStore>> stores(4);
-  std::vector<std::string> errors(stores.size());
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < stores.size(); ++i)
-    threads.emplace_back([&, i] { stores[i] = SettingsStore::open(folder.string(), &errors[i]); });
-  for (auto& t : threads) t.join();
-  for (size_t i = 0; i < stores.size(); ++i) ASSERT_TRUE(stores[i]) << errors[i];
-  ASSERT_TRUE(stores[0]->writeNumber(kPowerKey, kBatteryTimeoutName, 42));
-  for (auto& s : stores) EXPECT_EQ(s->readNumber(kPowerKey, kBatteryTimeoutName), 42u);
-}
-
-TEST_F(SettingsStoreTest, AFolderThatCannotHoldTheStoreFails) {
-  std::string error;
-  EXPECT_EQ(SettingsStore::open((folder / "missing" / "deeper").string(), &error), nullptr);
-  EXPECT_FALSE(error.empty());
-}
-
-TEST_F(SettingsStoreTest, TimeoutsAreSetAndReadThroughTheirActions) {
-  auto store = open();
-  SystemInfo info(store.get());
+TEST_F(SettingsTest, TimeoutsAreSetAndReadThroughTheirActions) {
+  SystemInfo info(&settings);
   struct Case {
     UINT set, get;
   };
@@ -97,17 +81,19 @@ TEST_F(SettingsStoreTest, TimeoutsAreSetAndReadThroughTheirActions) {
     EXPECT_EQ(v, 61u);
     EXPECT_FALSE(info.SystemParametersInfoW(c.get, 0, nullptr, 0));
   }
-  // Each setting is its own.
+  // Each setting is its own, and lasts.
   info.SystemParametersInfoW(SPI_SETBATTERYIDLETIMEOUT, 5, nullptr, 0);
-  DWORD external = 0;
+  reopen();
+  DWORD battery = 0, external = 0;
+  info.SystemParametersInfoW(SPI_GETBATTERYIDLETIMEOUT, 0, &battery, 0);
   info.SystemParametersInfoW(SPI_GETEXTERNALIDLETIMEOUT, 0, &external, 0);
+  EXPECT_EQ(battery, 5u);
   EXPECT_EQ(external, 61u);
   EXPECT_FALSE(info.SystemParametersInfoW(100, 0, &external, 0));
 }
 
-TEST_F(SettingsStoreTest, ThePlatformTypeNeedsRoomForItsTerminator) {
-  auto store = open();
-  SystemInfo info(store.get());
+TEST_F(SettingsTest, ThePlatformTypeNeedsRoomForItsTerminator) {
+  SystemInfo info(&settings);
   char16_t buffer[8];
   EXPECT_TRUE(info.SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof buffer, buffer, 0));
   EXPECT_EQ(std::u16string(buffer), u"Palm PC");
