@@ -83,6 +83,13 @@ std::vector<std::u16string> RunSchedule::takeDue(const clock::SYSTEMTIME& now) {
   std::optional<int64_t> at = moment(now);
   if (!at) return due;
   std::lock_guard lock(mutex_);
+  // Most looks find nothing due: they take no write lock, which every runtime
+  // process of the device would otherwise take in turn.
+  bool any = false;
+  sqlstore::runTransaction(*db_, Transaction::kRead, kIoError, [&] {
+    any = db_->sql("SELECT 1 FROM run WHERE due <= ?1 LIMIT 1").bind(1, *at).step();
+  });
+  if (!any) return due;
   const uint32_t failed = sqlstore::runTransaction(*db_, Transaction::kWrite, kIoError, [&] {
     due.clear();
     {
