@@ -29,7 +29,11 @@ BOOL SHCreateShortcut(fs::FileSystem& files, std::u16string_view shortcut, std::
 std::optional<CommandLine> readShortcut(fs::FileSystem& files, std::u16string_view shortcut) {
   std::optional<std::vector<uint8_t>> bytes = files.readWholeFile(shortcut, kMaxShortcutBytes);
   if (!bytes) return std::nullopt;
-  std::string_view s(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  return parseShortcut(*bytes);
+}
+
+std::optional<CommandLine> parseShortcut(std::span<const uint8_t> bytes) {
+  std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   size_t digits = 0;
   while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
   if (digits == 0 || digits >= s.size() || s[digits] != '#') return std::nullopt;

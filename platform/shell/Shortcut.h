@@ -3,7 +3,9 @@
 // length in characters. They live in the device file system like any file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/DeviceTypes.h"
@@ -22,6 +24,8 @@ inline constexpr std::u16string_view kShortcutExtension = u".lnk";
 BOOL SHCreateShortcut(fs::FileSystem& files, std::u16string_view shortcut, std::u16string_view target);
 // The command of a shortcut file; nullopt when it cannot be read or is no shortcut.
 std::optional<CommandLine> readShortcut(fs::FileSystem& files, std::u16string_view shortcut);
+// The command of a shortcut file's bytes; nullopt for no shortcut.
+std::optional<CommandLine> parseShortcut(std::span<const uint8_t> bytes);
 bool isShortcutPath(std::u16string_view path);
 
 }  // namespace platform::shell
