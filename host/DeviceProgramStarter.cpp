@@ -1,5 +1,8 @@
 #include "host/DeviceProgramStarter.h"
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "host/RuntimeProcess.h"
@@ -17,8 +20,17 @@ std::string besideThisProgram(const char* name) {
 
 }  // namespace
 
+bool DeviceProgramStarter::spawn(const std::string& program, const std::vector<std::string>& args,
+                                 SpawnLookup lookup) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(running_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+  const pid_t pid = spawnProgram(program, args, lookup);
+  if (pid > 0) running_.push_back(pid);
+  return pid > 0;
+}
+
 bool DeviceProgramStarter::startApplet(std::u16string_view devicePath) {
-  if (devicePath.empty()) return spawnProgram(ownProgram(), commandLineFor(settings_, "")) > 0;
+  if (devicePath.empty()) return spawn(ownProgram(), commandLineFor(settings_, ""));
   // The host path: a child reaches an applet on the \Storage Card of this run too.
   std::optional<std::string> host = files_.toHostPath(devicePath);
   if (!host) return false;
@@ -26,7 +38,7 @@ bool DeviceProgramStarter::startApplet(std::u16string_view devicePath) {
   std::error_code ec;
   if (chooseStartup(*host).kind == AppletKind::v2 && std::filesystem::is_regular_file(besideThisProgram(kV2ProgramName), ec))
     program = besideThisProgram(kV2ProgramName);
-  return spawnProgram(program, commandLineFor(settings_, *host)) > 0;
+  return spawn(program, commandLineFor(settings_, *host));
 }
 
 bool DeviceProgramStarter::startHelpViewer(std::u16string_view commandLine) {
@@ -37,11 +49,11 @@ bool DeviceProgramStarter::startHelpViewer(std::u16string_view commandLine) {
   args.push_back("--zoom=" + std::to_string(settings_.zoom));
   args.push_back("--");
   args.push_back(platform::text::utf16ToUtf8(commandLine));
-  return spawnProgram(besideThisProgram(kHelpViewerProgramName), args) > 0;
+  return spawn(besideThisProgram(kHelpViewerProgramName), args);
 }
 
 bool DeviceProgramStarter::openOnHost(const std::string& hostPath) {
-  return spawnProgram(kHostOpener, {hostPath}, SpawnLookup::searchPath) > 0;
+  return spawn(kHostOpener, {hostPath}, SpawnLookup::searchPath);
 }
 
 }  // namespace host

@@ -4,6 +4,12 @@
 // help viewer is vchelp beside vcshell, and the host's opener is xdg-open.
 #pragma once
 
+#include <sys/types.h>
+
+#include <mutex>
+#include <vector>
+
+#include "host/RuntimeProcess.h"
 #include "host/Settings.h"
 #include "platform/shell/ProgramStarter.h"
 
@@ -25,8 +31,15 @@ class DeviceProgramStarter : public platform::shell::ProgramStarter {
   bool openOnHost(const std::string& hostPath) override;
 
  private:
+  // Starts the program and reaps those started before that have ended, so that a
+  // long run that starts many leaves no ended processes behind.
+  bool spawn(const std::string& program, const std::vector<std::string>& args,
+             SpawnLookup lookup = SpawnLookup::exactPath);
+
   const Settings& settings_;
   platform::fs::FileSystem& files_;
+  std::mutex mutex_;  // starts come from the applet thread, the host and the schedule
+  std::vector<pid_t> running_;
 };
 
 }  // namespace host
