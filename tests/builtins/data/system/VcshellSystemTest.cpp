@@ -158,6 +158,12 @@ TEST_F(VcshellSystem, IdleTimeoutsLastFromOneRunToTheNext) {
   EXPECT_EQ(slurp(dir / "out"), "180\n181\n");
 }
 
+TEST_F(VcshellSystem, ThePlatformTypeIsTheRegistrysAndAnAppletMayChangeIt) {
+  EXPECT_EQ(runApplet("platformtype"), 0);
+  EXPECT_EQ(runApplet("platformtype"), 0);
+  EXPECT_EQ(slurp(dir / "out"), "2\n0\n1\n1\n0\n1\n");
+}
+
 TEST_F(VcshellSystem, ShowhelpStartsTheHelpViewer) {
   std::ofstream(root / "Windows" / "intro.htm")
       << "<title>Intro</title><h1>Welcome</h1><p>See <a href=\"more.htm\">more</a>.</p>";
