@@ -14,7 +14,9 @@ bool endsWithIgnoringCase(std::u16string_view s, std::u16string_view tail) {
   return s.size() >= tail.size() && platform::text::equalsIgnoreAsciiCase(s.substr(s.size() - tail.size()), tail);
 }
 
-bool isHtml(std::u16string_view path) { return endsWithIgnoringCase(path, u".htm") || endsWithIgnoringCase(path, u".html"); }
+bool isHtml(std::u16string_view path) {
+  return endsWithIgnoringCase(path, u".htm") || endsWithIgnoringCase(path, u".html");
+}
 
 std::u16string lower(std::u16string_view s) {
   std::u16string out(s);
@@ -28,8 +30,15 @@ struct Entity {
   std::u16string_view name;
   char16_t ch;
 };
-constexpr Entity kEntities[] = {{u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"quot", u'"'}, {u"apos", u'\''},
-                                {u"nbsp", u' '}};
+constexpr Entity kEntities[] = {{u"amp", u'&'},  {u"lt", u'<'},    {u"gt", u'>'},
+                                {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", u' '}};
+
+// A decimal (or, with `hex`, hexadecimal) digit's value; -1 for no digit.
+int digitValue(char16_t c, bool hex) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  const char16_t l = asciiLower(c);
+  return hex && l >= u'a' && l <= u'f' ? l - u'a' + 10 : -1;
+}
 
 // The character of an entity at s[at] ('&'); the length it takes in *used.
 char16_t entityAt(std::u16string_view s, size_t at, size_t* used) {
@@ -41,7 +50,7 @@ char16_t entityAt(std::u16string_view s, size_t at, size_t* used) {
     uint32_t v = 0;
     const bool hex = name.size() > 1 && asciiLower(name[1]) == u'x';
     for (char16_t c : name.substr(hex ? 2 : 1)) {
-      const int digit = c >= u'0' && c <= u'9' ? c - u'0' : hex && asciiLower(c) >= u'a' && asciiLower(c) <= u'f' ? asciiLower(c) - u'a' + 10 : -1;
+      const int digit = digitValue(c, hex);
       if (digit < 0) return u'&';
       v = v * (hex ? 16 : 10) + uint32_t(digit);
       if (v > 0xFFFF) return u'&';
@@ -103,9 +112,12 @@ class Builder {
       // link's text has none at its ends.
       if (pendingSpace_ && !blockEmpty()) {
         HelpSpan& last = doc_.blocks.back().spans.back();
-        if (spanOpen_ || !last.isLink) last.text += u' ';
-        else if (linkOpen_) doc_.blocks.back().spans.push_back(HelpSpan{u" ", u"", false});  // between two links
-        else currentSpan().text += u' ';
+        if (spanOpen_ || !last.isLink)
+          last.text += u' ';
+        else if (linkOpen_)
+          doc_.blocks.back().spans.push_back(HelpSpan{u" ", u"", false});  // between two links
+        else
+          currentSpan().text += u' ';
       }
       pendingSpace_ = false;
       currentSpan().text += c;

@@ -81,8 +81,9 @@ void show(std::u16string_view path) {
   viewer.path = path;
   std::optional<HelpDocument> doc = loadHelp(*viewer.files, path);
   viewer.doc = doc ? std::move(*doc)
-                   : HelpDocument{u"", {HelpBlock{1, {HelpSpan{u"Cannot open the help file", u"", false}}},
-                                        HelpBlock{0, {HelpSpan{std::u16string(path), u"", false}}}}};
+                   : HelpDocument{u"",
+                                  {HelpBlock{1, {HelpSpan{u"Cannot open the help file", u"", false}}},
+                                   HelpBlock{0, {HelpSpan{std::u16string(path), u"", false}}}}};
   viewer.scroll = 0;
   viewer.laidOutWidth = -1;
 }
@@ -105,8 +106,8 @@ void layout(HDC dc, int width) {
       x = kMargin;
       y += lineH;
     }
-    viewer.runs.push_back(Run{word, RECT{x, y, x + size.cx, y + lineH}, font, span ? span->link : u"",
-                              span && span->isLink});
+    viewer.runs.push_back(
+        Run{word, RECT{x, y, x + size.cx, y + lineH}, font, span ? span->link : u"", span && span->isLink});
     x += size.cx;
   };
   if (!viewer.history.empty()) {
@@ -199,11 +200,16 @@ LRESULT proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case ui::WM_KEYDOWN:
       ui::GetClientRect(w, &client);
-      if (wp == ui::VK_UP) scrollBy(w, -kScrollStep);
-      else if (wp == ui::VK_DOWN) scrollBy(w, kScrollStep);
-      else if (wp == ui::VK_PRIOR) scrollBy(w, -client.bottom);
-      else if (wp == ui::VK_NEXT) scrollBy(w, client.bottom);
-      else if (wp == ui::VK_BACK || wp == ui::VK_ESCAPE) back(w);
+      if (wp == ui::VK_UP)
+        scrollBy(w, -kScrollStep);
+      else if (wp == ui::VK_DOWN)
+        scrollBy(w, kScrollStep);
+      else if (wp == ui::VK_PRIOR)
+        scrollBy(w, -client.bottom);
+      else if (wp == ui::VK_NEXT)
+        scrollBy(w, client.bottom);
+      else if (wp == ui::VK_BACK || wp == ui::VK_ESCAPE)
+        back(w);
       return 0;
     case ui::WM_DESTROY:
       ui::PostQuitMessage(0);

@@ -20,8 +20,7 @@ std::string besideThisProgram(const char* name) {
 
 }  // namespace
 
-bool DeviceProgramStarter::spawn(const std::string& program, const std::vector<std::string>& args,
-                                 SpawnLookup lookup) {
+bool DeviceProgramStarter::spawn(const std::string& program, const std::vector<std::string>& args, SpawnLookup lookup) {
   std::lock_guard lock(mutex_);
   std::erase_if(running_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
   const pid_t pid = spawnProgram(program, args, lookup);
@@ -36,7 +35,8 @@ bool DeviceProgramStarter::startApplet(std::u16string_view devicePath) {
   if (!host) return false;
   std::string program = ownProgram();
   std::error_code ec;
-  if (chooseStartup(*host).kind == AppletKind::v2 && std::filesystem::is_regular_file(besideThisProgram(kV2ProgramName), ec))
+  if (chooseStartup(*host).kind == AppletKind::v2 &&
+      std::filesystem::is_regular_file(besideThisProgram(kV2ProgramName), ec))
     program = besideThisProgram(kV2ProgramName);
   return spawn(program, commandLineFor(settings_, *host));
 }

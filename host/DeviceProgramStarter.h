@@ -24,7 +24,8 @@ inline constexpr char kHostOpener[] = "xdg-open";
 
 class DeviceProgramStarter : public platform::shell::ProgramStarter {
  public:
-  DeviceProgramStarter(const Settings& settings, platform::fs::FileSystem& files) : settings_(settings), files_(files) {}
+  DeviceProgramStarter(const Settings& settings, platform::fs::FileSystem& files)
+      : settings_(settings), files_(files) {}
 
   bool startApplet(std::u16string_view devicePath) override;
   bool startHelpViewer(std::u16string_view commandLine) override;

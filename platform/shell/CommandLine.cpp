@@ -27,9 +27,8 @@ CommandLine splitCommandLine(std::u16string_view line) {
 }
 
 std::u16string joinCommandLine(std::u16string_view program, std::u16string_view parameters) {
-  std::u16string out = program.find(u' ') == std::u16string_view::npos
-                           ? std::u16string(program)
-                           : u"\"" + std::u16string(program) + u"\"";
+  std::u16string out = program.find(u' ') == std::u16string_view::npos ? std::u16string(program)
+                                                                       : u"\"" + std::u16string(program) + u"\"";
   if (!parameters.empty()) out += u" " + std::u16string(parameters);
   return out;
 }

@@ -35,8 +35,8 @@ void SHAddToRecentDocs(fs::FileSystem& files, UINT flags, const WCHAR* path) {
   const std::u16string_view name = slash == std::u16string_view::npos ? doc : doc.substr(slash + 1);
   files.createDirectory(u"\\Windows");
   files.createDirectory(kRecentFolder);
-  SHCreateShortcut(files, std::u16string(kRecentFolder) + u"\\" + std::u16string(name) +
-                              std::u16string(kShortcutExtension), doc);
+  SHCreateShortcut(
+      files, std::u16string(kRecentFolder) + u"\\" + std::u16string(name) + std::u16string(kShortcutExtension), doc);
 }
 
 }  // namespace platform::shell

@@ -30,7 +30,8 @@ std::optional<int64_t> moment(const clock::SYSTEMTIME& t) {
 // open the schedule at once take turns, holding a lock on a file beside it.
 class OpeningTurn {
  public:
-  explicit OpeningTurn(const std::string& file) : fd_(::open((file + "-open").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  explicit OpeningTurn(const std::string& file)
+      : fd_(::open((file + "-open").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~OpeningTurn() {
@@ -86,9 +87,8 @@ std::vector<std::u16string> RunSchedule::takeDue(const clock::SYSTEMTIME& now) {
   // Most looks find nothing due: they take no write lock, which every runtime
   // process of the device would otherwise take in turn.
   bool any = false;
-  sqlstore::runTransaction(*db_, Transaction::kRead, kIoError, [&] {
-    any = db_->sql("SELECT 1 FROM run WHERE due <= ?1 LIMIT 1").bind(1, *at).step();
-  });
+  sqlstore::runTransaction(*db_, Transaction::kRead, kIoError,
+                           [&] { any = db_->sql("SELECT 1 FROM run WHERE due <= ?1 LIMIT 1").bind(1, *at).step(); });
   if (!any) return due;
   const uint32_t failed = sqlstore::runTransaction(*db_, Transaction::kWrite, kIoError, [&] {
     due.clear();

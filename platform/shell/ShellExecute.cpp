@@ -39,7 +39,8 @@ bool isProgram(std::u16string_view path, std::u16string_view program) {
 // The document in an open command's parameters: "%1" replaced, or added at the end.
 std::u16string withDocument(std::u16string parameters, std::u16string_view document) {
   const size_t at = parameters.find(u"%1");
-  if (at == std::u16string::npos) return parameters.empty() ? std::u16string(document) : parameters + u" " + std::u16string(document);
+  if (at == std::u16string::npos)
+    return parameters.empty() ? std::u16string(document) : parameters + u" " + std::u16string(document);
   return parameters.replace(at, 2, document);
 }
 
@@ -75,7 +76,8 @@ BOOL ShellExecutor::ShellExecuteEx(SHELLEXECUTEINFO* info) {
   std::u16string_view verb = info->lpVerb ? std::u16string_view(info->lpVerb) : std::u16string_view();
   if (verb.empty()) verb = u"open";
   const std::u16string_view file = info->lpFile ? std::u16string_view(info->lpFile) : std::u16string_view();
-  const std::u16string_view params = info->lpParameters ? std::u16string_view(info->lpParameters) : std::u16string_view();
+  const std::u16string_view params =
+      info->lpParameters ? std::u16string_view(info->lpParameters) : std::u16string_view();
   return execute(verb, file, params, 0);
 }
 

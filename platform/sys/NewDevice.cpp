@@ -14,7 +14,9 @@ constexpr Association kAssociations[] = {
     {u".txt", u"txtfile", u"\"\\Windows\\vchelp.exe\" file:%1"},
 };
 
-std::u16string classesKey(std::u16string_view sub) { return std::u16string(kClassesRoot) + u"\\" + std::u16string(sub); }
+std::u16string classesKey(std::u16string_view sub) {
+  return std::u16string(kClassesRoot) + u"\\" + std::u16string(sub);
+}
 
 }  // namespace
 

@@ -1,6 +1,4 @@
 // Help files as the viewer reads them, and vchelp's headless output.
-#include "helpviewer/HelpDocument.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "helpviewer/HelpDocument.h"
 #include "platform/text/Utf8.h"
 
 namespace {
@@ -48,9 +47,14 @@ TEST(HelpDocumentTest, LinksResolveWithinTheDevice) {
     const char16_t* href;
     const char16_t* target;
   } cases[] = {
-      {u"b.htm", u"\\Help\\Sub\\b.htm"},    {u"..\\b.htm", u"\\Help\\b.htm"},
-      {u"../../../../b.htm", u"\\b.htm"},  {u"\\Windows\\c.htm", u"\\Windows\\c.htm"},
-      {u"FILE:d.htm", u"\\Help\\Sub\\d.htm"}, {u"mailto:x@y", u""}, {u"", u""}, {u"#only", u""},
+      {u"b.htm", u"\\Help\\Sub\\b.htm"},
+      {u"..\\b.htm", u"\\Help\\b.htm"},
+      {u"../../../../b.htm", u"\\b.htm"},
+      {u"\\Windows\\c.htm", u"\\Windows\\c.htm"},
+      {u"FILE:d.htm", u"\\Help\\Sub\\d.htm"},
+      {u"mailto:x@y", u""},
+      {u"", u""},
+      {u"#only", u""},
   };
   for (const Case& c : cases) EXPECT_EQ(resolveLink(u"\\Help\\Sub\\a.htm", c.href), c.target);
 }

@@ -9,7 +9,7 @@ class SoundPlayer;
 namespace platform::shell {
 class ShellExecutor;
 class RunSchedule;
-}
+}  // namespace platform::shell
 namespace platform::sys {
 class SystemInfo;
 }

@@ -82,8 +82,8 @@ class SdlAudio : public AudioOutput {
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav, int(size)), 1, &spec, &buffer, &length)) return false;
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, spec_.format, spec_.channels,
-                                        spec_.freq);
+    const int built =
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, spec_.format, spec_.channels, spec_.freq);
     if (built < 0) {
       SDL_FreeWAV(buffer);
       return false;

@@ -1,14 +1,12 @@
 // The schedule of runs: what it accepts, when runs fall due, and that each due
 // run is handed out once, also to processes that ask at the same time.
-#include "platform/shell/RunSchedule.h"
-
-#include <set>
-
 #include <atomic>
 #include <condition_variable>
+#include <set>
 #include <thread>
 
 #include "platform/shell/DueRunWatcher.h"
+#include "platform/shell/RunSchedule.h"
 #include "tests/platform/shell/ShellServicesFixture.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // What ShellExecuteEx starts for applets, documents, shortcuts and device
 // programs, and what it refuses.
 #include "platform/shell/ShellExecute.h"
-
 #include "platform/shell/Shortcut.h"
 #include "platform/threads/ErrorCodes.h"
 #include "platform/threads/LastError.h"
@@ -63,9 +62,9 @@ TEST_F(ShellExecuteTest, ProgramsAndDocumentsStartWhatTheDeviceServes) {
 }
 
 TEST_F(ShellExecuteTest, WhatCannotStartReturnsZeroAndStartsNothing) {
+  using platform::ERROR_ACCESS_DENIED;
   using platform::ERROR_FILE_NOT_FOUND;
   using platform::ERROR_INVALID_PARAMETER;
-  using platform::ERROR_ACCESS_DENIED;
   struct Case {
     const char16_t* verb;
     const char16_t* file;

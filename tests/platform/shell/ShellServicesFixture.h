@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
-#include "platform/shell/ProgramStarter.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/ProgramStarter.h"
 #include "platform/sys/RegistrySettings.h"
 #include "platform/text/Utf8.h"
 

@@ -1,7 +1,6 @@
 // Shortcut files, the command lines in them, and the recent-documents folder.
-#include "platform/shell/Shortcut.h"
-
 #include "platform/shell/RecentDocs.h"
+#include "platform/shell/Shortcut.h"
 #include "tests/platform/fs/TempDevice.h"
 #include "tests/platform/shell/ShellServicesFixture.h"
 

@@ -127,8 +127,8 @@ TEST_F(Sounds, NoStopFailsWhileALoopPlaysUntilItIsStopped) {
   EXPECT_TRUE(player.sndPlaySoundW(nullptr, 0));
   EXPECT_TRUE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_NOSTOP));
   // The empty name stops a loop too, and so does any other sound.
-  for (auto stop : {+[](SoundPlayer& p) { p.sndPlaySoundW(u"", SND_NODEFAULT); },
-                    +[](SoundPlayer& p) { p.MessageBeep(MB_OK); }}) {
+  for (auto stop :
+       {+[](SoundPlayer& p) { p.sndPlaySoundW(u"", SND_NODEFAULT); }, +[](SoundPlayer& p) { p.MessageBeep(MB_OK); }}) {
     EXPECT_TRUE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_LOOP));
     stop(player);
     EXPECT_TRUE(player.sndPlaySoundW(u"\\My Documents\\ding.wav", SND_ASYNC | SND_NOSTOP));
@@ -182,11 +182,11 @@ TEST(Wav, FilesThatAreNoPlainPcmAreRefused) {
   };
   EXPECT_TRUE(readWavFormat(good));
   EXPECT_FALSE(readWavFormat(std::vector<uint8_t>(good.begin(), good.begin() + 40)));  // data chunk cut
-  EXPECT_FALSE(readWavFormat(with(0, 'X')));    // not RIFF
-  EXPECT_FALSE(readWavFormat(with(20, 2)));     // compressed
-  EXPECT_FALSE(readWavFormat(with(22, 6)));     // six channels
-  EXPECT_FALSE(readWavFormat(with(34, 24)));    // 24 bits
-  EXPECT_FALSE(readWavFormat(with(16, 0xF0)));  // a chunk longer than the file
+  EXPECT_FALSE(readWavFormat(with(0, 'X')));                                           // not RIFF
+  EXPECT_FALSE(readWavFormat(with(20, 2)));                                            // compressed
+  EXPECT_FALSE(readWavFormat(with(22, 6)));                                            // six channels
+  EXPECT_FALSE(readWavFormat(with(34, 24)));                                           // 24 bits
+  EXPECT_FALSE(readWavFormat(with(16, 0xF0)));                                         // a chunk longer than the file
   EXPECT_FALSE(readWavFormat({}));
 }
 

@@ -1,11 +1,10 @@
 // The system builtins' results and failures, on a device with its settings,
 // schedule and shell, and a sound player that writes what it would play.
-#include "builtins/data/system/SystemBuiltins.h"
-
 #include <stdio.h>
 
 #include "builtins/Runtime.h"
 #include "builtins/data/system/SystemBuiltinState.h"
+#include "builtins/data/system/SystemBuiltins.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/shell/RunSchedule.h"
 #include "platform/shell/ShellExecute.h"
@@ -33,7 +32,8 @@ class SystemBuiltinsTest : public shell_test::ShellDevice,
     schedule = shell::RunSchedule::open(files->systemFolder());
     ASSERT_TRUE(schedule);
     sound = std::make_unique<sound::SoundPlayer>(sound::SoundOptions{files.get(), true, log, {}});
-    shellExec = std::make_unique<shell::ShellExecutor>(shell::ShellServices{files.get(), settings.get(), &starter, false});
+    shellExec =
+        std::make_unique<shell::ShellExecutor>(shell::ShellServices{files.get(), settings.get(), &starter, false});
     system = std::make_unique<sys::SystemInfo>(settings.get());
     clock = std::make_unique<clock::DeviceClock>(files->systemFolder());
     runtime.files = files.get();
@@ -75,7 +75,7 @@ TEST_F(SystemBuiltinsTest, BeepPlaysTheSoundOfItsKindAndSetsNoResult) {
 }
 
 TEST_F(SystemBuiltinsTest, PlaysoundHandsItsFlagsOn) {
-  put("My Documents/x.wav", "RIFF");  // no sound
+  put("My Documents/x.wav", "RIFF");                                        // no sound
   EXPECT_EQ(callInt("playsound", {S(u"\\My Documents\\x.wav"), I(2)}), 0);  // SND_NODEFAULT: silent
   EXPECT_EQ(callInt("playsound", {S(u"\\My Documents\\x.wav"), I(0)}), 0);
   EXPECT_EQ(sounds(), "sound default\n");
@@ -148,8 +148,7 @@ TEST_F(SystemBuiltinsTest, SysparamsReadAndSetTheTimeoutsAndThePlatformType) {
   result = vm::Value::ofString(u"before");
   call("getsysparam", {I(100)});
   EXPECT_EQ(result.text(), u"before");
-  for (int n : {252, 254, 257, 100, 250})
-    EXPECT_EQ(callInt("setsysparam", {I(n), I(60)}), 0) << n;
+  for (int n : {252, 254, 257, 100, 250}) EXPECT_EQ(callInt("setsysparam", {I(n), I(60)}), 0) << n;
   EXPECT_EQ(callInt("getsysparam", {I(254)}), 0);
   EXPECT_EQ(callInt("proctype"), 2577);
 }
@@ -158,8 +157,8 @@ TEST_F(SystemBuiltinsTest, PlatformComparesTheTypeTextIgnoringCase) {
   struct Case {
     const char16_t* text;
     int kind;
-  } cases[] = {{u"HPC", 1}, {u"hpc", 1}, {u"palm pc", 2}, {u"Palm PC", 2}, {u"JUPITER", 3},
-               {u"Palm", 4}, {u"", 4},   {u"Palm PC ", 4}, {u"Pocket PC", 4}};
+  } cases[] = {{u"HPC", 1},  {u"hpc", 1}, {u"palm pc", 2},  {u"Palm PC", 2},  {u"JUPITER", 3},
+               {u"Palm", 4}, {u"", 4},    {u"Palm PC ", 4}, {u"Pocket PC", 4}};
   for (const Case& c : cases) {
     settings->writeText(sys::kPlatformKey, sys::kPlatformTypeName, c.text);
     EXPECT_EQ(callInt("platform"), c.kind) << platform::text::utf16ToUtf8(c.text);

@@ -31,9 +31,8 @@ std::string slurp(const stdfs::path& p) {
 class VcshellSystem : public testing::Test {
  protected:
   void SetUp() override {
-    dir = stdfs::path(testing::TempDir()) /
-          ("vcshell-system-" + std::to_string(getpid()) + "-" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = stdfs::path(testing::TempDir()) / ("vcshell-system-" + std::to_string(getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
     stdfs::remove_all(dir);
     root = dir / "root";
     stdfs::create_directories(root / "My Documents");
@@ -136,8 +135,8 @@ TEST_F(VcshellSystem, ARuntimeStartsWhatIsDueWhenItStarts) {
   {
     auto files = platform::fs::FileSystem::open(root.string());
     platform::clock::SYSTEMTIME past{2001, 1, 0, 1, 0, 0, 0, 0};
-    ASSERT_TRUE(platform::shell::RunSchedule::open(files->systemFolder())
-                    ->CeRunAppAtTime(u"\\My Documents\\hello.app", &past));
+    ASSERT_TRUE(
+        platform::shell::RunSchedule::open(files->systemFolder())->CeRunAppAtTime(u"\\My Documents\\hello.app", &past));
   }
   EXPECT_EQ(runApplet("idle"), 0) << slurp(dir / "err");
   EXPECT_TRUE(outputHas(kHello)) << slurp(dir / "out");
