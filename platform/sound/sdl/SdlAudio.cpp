@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -15,14 +17,41 @@ namespace {
 
 using platform::sound::AudioOutput;
 
+namespace stdfs = std::filesystem;
+
+enum class Backend { none, sdlChoice, alsa };
+
+// Probing a driver with nothing behind it makes its library write errors of its
+// own to standard error, so the drivers are probed only where a sound server or a
+// sound card shows. A driver named in SDL_AUDIODRIVER is always tried.
+Backend backend() {
+  if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) return Backend::sdlChoice;
+  std::error_code ec;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if ((runtime && *runtime &&
+       (stdfs::exists(stdfs::path(runtime) / "pulse" / "native", ec) ||
+        stdfs::exists(stdfs::path(runtime) / "pipewire-0", ec))) ||
+      std::getenv("PULSE_SERVER"))
+    return Backend::sdlChoice;
+  for (const auto& entry : stdfs::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().rfind("pcmC", 0) == 0) return Backend::alsa;
+  return Backend::none;
+}
+
 class SdlAudio : public AudioOutput {
  public:
   static SdlAudio* open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const Backend use = backend();
+    if (use == Backend::none) {
+      error = "no sound server or sound card";
+      return nullptr;
+    }
+    if ((use == Backend::alsa ? SDL_AudioInit("alsa") : SDL_InitSubSystem(SDL_INIT_AUDIO)) != 0) {
       error = SDL_GetError();
       return nullptr;
     }
     auto* audio = new SdlAudio;
+    audio->direct_ = use == Backend::alsa;
     SDL_AudioSpec want{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
@@ -34,7 +63,6 @@ class SdlAudio : public AudioOutput {
     if (audio->device_ == 0) {
       error = SDL_GetError();
       delete audio;
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
     SDL_PauseAudioDevice(audio->device_, 0);
@@ -42,8 +70,11 @@ class SdlAudio : public AudioOutput {
   }
 
   ~SdlAudio() override {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (direct_)
+      SDL_AudioQuit();
+    else
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool play(const uint8_t* wav, size_t size, bool loop) override {
@@ -124,6 +155,7 @@ class SdlAudio : public AudioOutput {
   }
 
   SDL_AudioDeviceID device_ = 0;
+  bool direct_ = false;  // the driver was chosen here, not by SDL
   SDL_AudioSpec spec_{};
   std::mutex mutex_;
   std::condition_variable done_;
