@@ -1,6 +1,7 @@
 #include "helpviewer/HelpWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "helpviewer/HelpViewer.h"
 #include "platform/display/Display.h"
@@ -10,6 +11,7 @@
 #include "platform/gdi/Screen.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/VirtualKeys.h"
@@ -37,6 +39,7 @@ constexpr char16_t kClass[] = u"VelmarcHelp";
 constexpr platform::HINSTANCE kInstance = 1;
 constexpr int kMargin = 4;
 constexpr int kScrollStep = 16;
+constexpr int kDragSlop = 4;  // pixels a tap may wander
 constexpr COLORREF kText = platform::RGB(0, 0, 0);
 constexpr COLORREF kLink = platform::RGB(0, 0, 192);
 constexpr COLORREF kOffDevice = platform::RGB(96, 96, 96);
@@ -60,6 +63,11 @@ struct Viewer {
   int height = 0;  // of the laid-out document
   int scroll = 0;
   int laidOutWidth = -1;
+  // A pen stroke: where it went down, the scroll then, and whether it dragged.
+  bool penDown = false;
+  bool dragged = false;
+  int downY = 0;
+  int downScroll = 0;
 };
 Viewer viewer;
 
@@ -156,13 +164,15 @@ void paint(HWND w) {
   ui::EndPaint(w, &ps);
 }
 
-void scrollBy(HWND w, int delta) {
+void scrollTo(HWND w, int scroll) {
   RECT client;
   ui::GetClientRect(w, &client);
   const int most = std::max(0, viewer.height - client.bottom);
-  viewer.scroll = std::clamp(viewer.scroll + delta, 0, most);
+  viewer.scroll = std::clamp(scroll, 0, most);
   ui::InvalidateRect(w, nullptr, 1);
 }
+
+void scrollBy(HWND w, int delta) { scrollTo(w, viewer.scroll + delta); }
 
 void back(HWND w) {
   if (viewer.history.empty()) return;
@@ -186,6 +196,9 @@ void tap(HWND w, int x, int y) {
   }
 }
 
+int x(LPARAM lp) { return int16_t(platform::LOWORD(uint32_t(lp))); }
+int y(LPARAM lp) { return int16_t(platform::HIWORD(uint32_t(lp))); }
+
 LRESULT proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   RECT client;
   switch (msg) {
@@ -195,8 +208,24 @@ LRESULT proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case ui::WM_SIZE:
       viewer.laidOutWidth = -1;
       return 0;
+    case ui::WM_LBUTTONDOWN:
+      viewer.penDown = true;
+      viewer.dragged = false;
+      viewer.downY = y(lp);
+      viewer.downScroll = viewer.scroll;
+      ui::SetCapture(w);
+      return 0;
+    case ui::WM_MOUSEMOVE:
+      // A stroke longer than a few pixels scrolls the text with the pen.
+      if (viewer.penDown && (viewer.dragged || std::abs(y(lp) - viewer.downY) > kDragSlop)) {
+        viewer.dragged = true;
+        scrollTo(w, viewer.downScroll - (y(lp) - viewer.downY));
+      }
+      return 0;
     case ui::WM_LBUTTONUP:
-      tap(w, int16_t(platform::LOWORD(uint32_t(lp))), int16_t(platform::HIWORD(uint32_t(lp))));
+      ui::ReleaseCapture();
+      if (viewer.penDown && !viewer.dragged) tap(w, x(lp), y(lp));
+      viewer.penDown = false;
       return 0;
     case ui::WM_KEYDOWN:
       ui::GetClientRect(w, &client);
@@ -220,6 +249,29 @@ LRESULT proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+HWND createHelpWindow(platform::fs::FileSystem& files, const std::u16string& path) {
+  viewer = Viewer{};
+  viewer.files = &files;
+  show(path);
+  ui::WNDCLASSW wc;
+  wc.style = ui::CS_HREDRAW | ui::CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = kInstance;
+  wc.lpszClassName = kClass;
+  ui::WNDCLASSW existing;
+  if (!ui::GetClassInfoW(kInstance, kClass, &existing) && !ui::RegisterClassW(&wc)) return 0;
+  HWND w = ui::CreateWindowExW(0, kClass, u"Help", ui::WS_VISIBLE, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT,
+                               ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, 0, 0, kInstance, 0);
+  if (!w) return 0;
+  ui::ShowWindow(w, ui::SW_SHOW);
+  ui::SetForegroundWindow(w);
+  ui::SetFocus(w);
+  ui::UpdateWindow(w);
+  return w;
+}
+
+std::u16string shownHelpFile() { return viewer.path; }
+
 int runHelpWindow(const host::Settings& settings, platform::fs::FileSystem& files, const std::u16string& path) {
   platform::gdi::configureScreen({settings.screenWidth, settings.screenHeight, settings.screenBpp});
   platform::display::DisplayOptions options;
@@ -230,20 +282,7 @@ int runHelpWindow(const host::Settings& settings, platform::fs::FileSystem& file
   platform::display::connectWindowSystem();
   platform::shell::startShell();
   ui::controls::registerControlClasses();
-
-  viewer.files = &files;
-  show(path);
-  ui::WNDCLASSW wc;
-  wc.style = ui::CS_HREDRAW | ui::CS_VREDRAW;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = kInstance;
-  wc.lpszClassName = kClass;
-  if (!ui::RegisterClassW(&wc)) return 2;
-  HWND w = ui::CreateWindowExW(0, kClass, u"Help", ui::WS_VISIBLE, ui::CW_USEDEFAULT, ui::CW_USEDEFAULT,
-                               ui::CW_USEDEFAULT, ui::CW_USEDEFAULT, 0, 0, kInstance, 0);
-  if (!w) return 2;
-  ui::ShowWindow(w, ui::SW_SHOW);
-  ui::UpdateWindow(w);
+  if (!createHelpWindow(files, path)) return 2;
   ui::MSG m;
   while (ui::GetMessageW(&m, 0, 0, 0) > 0) {
     ui::TranslateMessage(&m);
