@@ -2,6 +2,7 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/data/com/ComBuiltins.h"
 #include "builtins/data/database/DatabaseBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
@@ -23,6 +24,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
   data::addRegistryBuiltins(table);
+  data::addComBuiltins(table);
   data::addDatabaseBuiltins(table);
   data::addSystemBuiltins(table);
 }

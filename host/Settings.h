@@ -27,6 +27,7 @@ struct Settings {
   int memoryMiB = 512;   // memory budget of the machine (texts and cells)
   std::string script;    // automation script, "-" for standard input, empty for none
   std::vector<SerialMapping> serial;
+  std::string irda = "loopback";  // the infrared stand-in's link (platform/net/IrdaLinkSpec.h)
   bool hostOpen = false;  // documents without a device program may go to the host's opener
   bool runDue = false;    // start the device's scheduled runs that are due, then exit
   bool help = false;
