@@ -2,6 +2,7 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/interaction/graphics/GraphicsBuiltins.h"
 #include "builtins/data/com/ComBuiltins.h"
 #include "builtins/data/database/DatabaseBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
@@ -18,6 +19,7 @@ namespace builtins {
 void addStandardBuiltins(BuiltinTable& table) {
   interaction::addConsoleBuiltins(table);
   interaction::addEventBuiltins(table);
+  interaction::addGraphicsBuiltins(table);
   data::addStringBuiltins(table);
   data::addMathBuiltins(table);
   data::addTimeBuiltins(table);

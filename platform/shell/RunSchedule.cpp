@@ -1,9 +1,5 @@
 #include "platform/shell/RunSchedule.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "platform/clock/FileTime.h"
@@ -26,22 +22,6 @@ std::optional<int64_t> moment(const clock::SYSTEMTIME& t) {
   return int64_t(clock::fileTimeValue(ft));
 }
 
-// Switching a new file to WAL is not covered by SQLite's busy wait: processes that
-// open the schedule at once take turns, holding a lock on a file beside it.
-class OpeningTurn {
- public:
-  explicit OpeningTurn(const std::string& file)
-      : fd_(::open((file + "-open").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~OpeningTurn() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
- private:
-  int fd_;
-};
-
 constexpr uint32_t kIoError = 1;  // any failure: the calls answer FALSE
 
 }  // namespace
@@ -52,7 +32,6 @@ std::unique_ptr<RunSchedule> RunSchedule::open(const std::string& systemFolder, 
   std::unique_ptr<RunSchedule> s(new RunSchedule);
   const std::string file = systemFolder + "/" + kFileName;
   try {
-    OpeningTurn turn(file);
     s->db_ = std::make_unique<sqlstore::SqlDatabase>(file, kSchema);
   } catch (const sqlstore::SqlError& e) {
     if (error) *error = e.what();

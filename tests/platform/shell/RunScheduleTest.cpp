@@ -128,6 +128,16 @@ TEST_F(RunScheduleTest, TheWatcherStartsWhatIsDueBeforeItsStartReturnsAndLaterRu
   EXPECT_TRUE(s->pending().empty());
 }
 
+TEST_F(RunScheduleTest, RuntimesOpeningANewScheduleAtOnceAllOpenIt) {
+  std::vector<std::unique_ptr<RunSchedule>> schedules(4);
+  std::vector<std::string> errors(schedules.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < schedules.size(); ++i)
+    threads.emplace_back([&, i] { schedules[i] = RunSchedule::open(files->systemFolder(), &errors[i]); });
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < schedules.size(); ++i) EXPECT_TRUE(schedules[i]) << errors[i];
+}
+
 TEST_F(RunScheduleTest, AFolderThatCannotHoldTheScheduleFails) {
   std::string error;
   EXPECT_EQ(RunSchedule::open((base / "missing" / "x").string(), &error), nullptr);
