@@ -120,8 +120,7 @@ BOOL ShellExecutor::openDocument(std::u16string_view verb, std::u16string_view f
     // named here starts on its own, since applets take no document.
     if (isProgram(line.program, sys::kHelpProgram) || isProgram(line.program, sys::kRuntimeProgram))
       return CreateProcessW(line.program, params);
-    if (fs::sameName(extensionOf(line.program), u".app") && !isShortcutPath(file))
-      return execute(u"open", line.program, u"", kMaxShortcutHops);
+    if (fs::sameName(extensionOf(line.program), u".app")) return execute(u"open", line.program, u"", 0);
     return fail(ERROR_ACCESS_DENIED);
   }
   if (!s_.hostOpen || !fs::sameName(verb, u"open")) return fail(ERROR_NO_ASSOCIATION);
