@@ -11,6 +11,7 @@
 #include "builtins/data/ports/PortBuiltins.h"
 #include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
+#include "builtins/data/system/SystemBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
 namespace builtins {
@@ -29,6 +30,7 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addRegistryBuiltins(table);
   data::addComBuiltins(table);
   data::addDatabaseBuiltins(table);
+  data::addSystemBuiltins(table);
 }
 
 }  // namespace builtins

@@ -28,6 +28,7 @@
 #include "host/RuntimeProcess.h"
 #include "host/SerialWaitThread.h"
 #include "host/StartCheck.h"
+#include "host/SystemServices.h"
 #include "host/Startup.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
@@ -127,6 +128,7 @@ int handOffToV2(const Settings& settings) {
 }  // namespace
 
 int runProgram(const Settings& settings) {
+  if (settings.runDue) return runDueOnce(settings);
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
@@ -208,6 +210,7 @@ int runProgram(const Settings& settings) {
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
   session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
+  SystemServices system(settings, *files, display->kind() == platform::display::DisplayKind::Headless);
   // The host thread's waits, modal loops included, take the display's input and
   // show the screen from now on.
   platform::display::DisplayPump pump(*display);
@@ -222,7 +225,8 @@ int runProgram(const Settings& settings) {
     resources.deleteAll();
     serialWait.stopWaiting();
   };
-  app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
+  // Through the shell, which follows the launcher's shortcuts to their applets.
+  app.startApplet = [&system](std::u16string_view path) { system.open(path); };
   MainWindow mainWindow(app);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;
@@ -257,6 +261,7 @@ int runProgram(const Settings& settings) {
       platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
   if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
   runtime.objectStore = objectStore.get();
+  system.connect(runtime);
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
@@ -313,6 +318,7 @@ int runProgram(const Settings& settings) {
   // know what the script will answer.
   if (!session.start()) return kExitCannotStart;
   if (thread) thread->start();
+  system.watchSchedule(clock);
 
   int code = mainWindow.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;

@@ -122,6 +122,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
       start = comma + 1;
     }
   }
+  if (auto v = env("VELMARC_HOST_OPEN"); v && *v == "1") s.hostOpen = true;
   if (!r.error.empty()) return r;
 
   size_t i = 0;
@@ -144,6 +145,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     if (a == "--help") s.help = true;
     else if (a == "--version") s.version = true;
     else if (a == "--headless") s.headless = true;
+    else if (a == "--host-open") s.hostOpen = true;
+    else if (a == "--run-due") s.runDue = true;
     else if (auto v = value("--root")) {
       if (v->empty()) r.error = "--root needs a folder";
       s.root = *v;
@@ -199,6 +202,7 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
   out.push_back("--memory=" + std::to_string(s.memoryMiB));
   for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.target);
   out.push_back("--irda=" + s.irda);
+  if (s.hostOpen) out.push_back("--host-open");
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
   return out;
@@ -244,6 +248,11 @@ word, --script FILE; -h is --help):
                        HOST:PORT[,HOST:PORT...]: the runtimes at those
                        addresses (this one answers on the first PORT);
                        none: no infrared
+  --host-open          let the shell hand documents that no device program
+                       opens to the host's opener, xdg-open (never executable
+                       files) [VELMARC_HOST_OPEN=1]
+  --run-due            start the device's scheduled runs that are due, then
+                       exit (for a timer or cron; see the README)
   --help, --version
 
 The device root is a host folder that holds the device's file system
@@ -256,7 +265,8 @@ paths inside the device root; never from any other host path.
 
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
-error, the input dialog 'input "PROMPT"' and 'input -> TEXT'. When the applet
+error, the input dialog 'input "PROMPT"' and 'input -> TEXT', and each sound
+'sound NAME' (a system sound) or 'sound PATH' (a file). When the applet
 has ended and the script is exhausted, vcshell closes its window and exits.
 The script has one command a line (# starts a comment; coordinates are
 screen pixels):
@@ -280,7 +290,8 @@ exit status does not change for it.
 Exit status:
   0  the program ended normally, or its user (or the script) closed it
   1  a runtime error (or an internal failure) ended the applet
-  2  the run could not start: a bad option, an unusable --root or --script,
+  2  the run could not start: a bad option, --run-due with an applet path, an
+     unusable --root or --script,
      a script line that is no command, a file the loader refuses, an older
      applet without vcshellv2 beside vcshell, a script given to a launcher
      while another launcher of the device runs (which comes forward instead),

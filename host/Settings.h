@@ -30,6 +30,8 @@ struct Settings {
   std::string script;    // automation script, "-" for standard input, empty for none
   std::vector<SerialMapping> serial;
   std::string irda = "loopback";  // the infrared stand-in's link (platform/net/IrdaLinkSpec.h)
+  bool hostOpen = false;  // documents without a device program may go to the host's opener
+  bool runDue = false;    // start the device's scheduled runs that are due, then exit
   bool help = false;
   bool version = false;
   std::string appletPath;  // host path as given, UTF-8; empty for the launcher

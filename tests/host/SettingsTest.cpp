@@ -149,3 +149,19 @@ TEST(Settings, HelpVersionAndTheCommandLineOfAnotherInstance) {
   EXPECT_EQ(back.settings.serial.size(), 1u);
   EXPECT_EQ(back.settings.appletPath, "\\A B.app");
 }
+
+TEST(Settings, HostOpenAndRunDue) {
+  EXPECT_FALSE(parseCommandLine({}, envOf({})).settings.hostOpen);
+  EXPECT_FALSE(parseCommandLine({}, envOf({{"VELMARC_HOST_OPEN", "0"}})).settings.hostOpen);
+  EXPECT_TRUE(parseCommandLine({}, envOf({{"VELMARC_HOST_OPEN", "1"}})).settings.hostOpen);
+  auto r = parseCommandLine({"--host-open", "--run-due"}, envOf({}));
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.settings.hostOpen);
+  EXPECT_TRUE(r.settings.runDue);
+  // A started runtime may open documents on the host as this one may; it runs its applet.
+  auto back = parseCommandLine(host::commandLineFor(r.settings, "\\a.app"), envOf({}));
+  EXPECT_TRUE(back.settings.hostOpen);
+  EXPECT_FALSE(back.settings.runDue);
+  EXPECT_FALSE(parseCommandLine(host::commandLineFor(host::Settings{}, "\\a.app"), envOf({})).settings.hostOpen);
+  EXPECT_NE(parseCommandLine({"--host-open=yes"}, envOf({})).error, "");
+}

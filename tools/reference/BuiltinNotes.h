@@ -83,4 +83,26 @@ constexpr char kTimeNote[] =
     "also gives 0, and stores nothing, when one of the nine addresses names no cell. "
     "`fromfiletime`, `tofiletime` and `settime` give nonzero on success, 0 on failure.";
 
+inline constexpr NoteRow kSoundFlags[] = {
+    {"0", "play to the end before returning"},
+    {"1", "return at once (asynchronous)"},
+    {"2", "no default sound when the file cannot be played"},
+    {"4", "a memory image: refused here, the result is 0"},
+    {"8", "repeat until another sound plays or `playsound` is given an empty file name (with 1 only; without it the result is 0)"},
+    {"16", "fail while another sound plays"},
+};
+
+inline constexpr NoteRow kSystemSettings[] = {
+    {"251 / 252", "set / get the battery idle time-out in seconds (180 on a new device)"},
+    {"253 / 254", "set / get the external-power idle time-out in seconds (300 on a new device)"},
+    {"257", "get the platform type text (\"Palm PC\" on a new device)"},
+};
+
+constexpr char kSystemNote[] =
+    "`beep` plays information for 1, exclamation for 2, stop for 3 and the default sound for "
+    "any other number. `platform` gives 1 for the type text HPC, 2 for Palm PC, 3 for Jupiter "
+    "(case ignored) and 4 otherwise; `proctype` is 2577, a StrongARM. The settings last per "
+    "device. `shellexec` starts applets, shortcuts and the documents the device's "
+    "associations give a program of this runtime; it never starts a host program.";
+
 }  // namespace tools

@@ -181,6 +181,13 @@ keeps the port's setting.
 
 )";
 
+constexpr char kSystemIntro[] = R"(
+### Sounds and system settings
+
+The flags of `playsound` (second argument), added together:
+
+)";
+
 constexpr char kTimeIntro[] = R"(
 ### Time parts
 
@@ -259,6 +266,14 @@ std::string timeParts() {
   return out + "\n" + kTimeNote + "\n";
 }
 
+std::string systemNotes() {
+  std::string out = kSystemIntro;
+  out += noteTable("Flag", "Meaning", kSoundFlags);
+  out += "\nThe settings of `getsysparam` and `setsysparam`:\n\n";
+  out += noteTable("Setting", "Meaning", kSystemSettings);
+  return out + "\n" + kSystemNote + "\n";
+}
+
 }  // namespace
 
 std::string referenceMarkdown() {
@@ -287,6 +302,7 @@ std::string referenceMarkdown() {
   out += fileModes();
   out += portNotes();
   out += timeParts();
+  out += systemNotes();
   return out;
 }
 
