@@ -13,6 +13,7 @@
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
 #include "builtins/data/files/FileBuiltinState.h"
+#include "builtins/data/ports/PortBuiltinState.h"
 #include "extension/LibrarySearch.h"
 #include "extension/NativeLoader.h"
 #include "host/AppletLocation.h"
@@ -25,7 +26,9 @@
 #include "host/MachineRunner.h"
 #include "host/MainWindow.h"
 #include "host/RuntimeProcess.h"
+#include "host/SerialWaitThread.h"
 #include "host/StartCheck.h"
+#include "host/SystemServices.h"
 #include "host/Startup.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
@@ -34,6 +37,7 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/serial/CommPorts.h"
 #include "platform/net/IrdaLinkSpec.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/objectstore/ObjectStore.h"
@@ -100,7 +104,9 @@ class V3Machine : public AppletMachine {
                      app.consoleFlush();
                      messageBox(text, caption);
                    }),
-        runner_(machine_, c.hostPath, std::move(c.file), c.devicePath, &c.resources, &libraries_) {}
+        runner_(machine_, c.hostPath, std::move(c.file), c.devicePath, &c.resources, &libraries_) {
+    runner_.onStopRequested = c.onStopRequested;
+  }
   AppletRunner& runner() override { return runner_; }
   bool failed() const override { return runner_.failed(); }
 
@@ -160,6 +166,7 @@ RuntimeFlavour v3Flavour() {
 
 int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   programName = flavour.name;
+  if (settings.runDue) return runDueOnce(settings);
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
@@ -205,6 +212,23 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
     location.devicePath = mapped;
   applet::TempResources resources(*files);
+  // The ports of an applet run, mapped before anything runs so that a peer can
+  // attach to a pseudo-terminal or a listener at once. The launcher opens none, and
+  // leaves listening ports free for the applets it starts.
+  platform::serial::CommPorts ports(files->handles());
+  ports.onNote = [](const std::string& note) {
+    std::fprintf(stderr, "vcshell: %s\n", note.c_str());
+    std::fflush(stderr);
+  };
+  if (choice.kind == flavour.runs && !choice.launcherMode && refused.empty()) {
+    for (const SerialMapping& m : settings.serial) {
+      std::string why, announce;
+      if (!ports.map(m.port, *platform::serial::parsePortTarget(m.target), &why, &announce))
+        return cannotStart("--serial: " + why);
+      if (!announce.empty()) std::fprintf(stderr, "vcshell: %s\n", announce.c_str());
+    }
+    std::fflush(stderr);
+  }
 
   if (!refused.empty() && flavour.refusalBox) {
     flavour.refusalBox();
@@ -231,6 +255,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
   session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
+  SystemServices system(settings, *files, display->kind() == platform::display::DisplayKind::Headless);
   // The host thread's waits, modal loops included, take the display's input and
   // show the screen from now on.
   platform::display::DisplayPump pump(*display);
@@ -240,9 +265,14 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   HostApp app(choice, settings.screenWidth, settings.screenHeight);
   app.setFileSystem(files.get());
   app.setRegistry(&registry);
-  app.onCleanup = [&resources] { resources.deleteAll(); };
+  SerialWaitThread serialWait(ports, app.events(), [&app] { return app.mainWindow(); });
+  app.onCleanup = [&resources, &serialWait] {
+    resources.deleteAll();
+    serialWait.stopWaiting();
+  };
   if (flavour.consoleToggled) app.onConsoleToggled = [&app, &flavour](bool visible) { flavour.consoleToggled(app, visible); };
-  app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
+  // Through the shell, which follows the launcher's shortcuts to their applets.
+  app.startApplet = [&system](std::u16string_view path) { system.open(path); };
   MainWindow mainWindow(app, flavour.menus);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;
@@ -265,6 +295,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();
+  runtime.state<builtins::data::PortBuiltinState>() = {&ports, &serialWait};
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
@@ -279,6 +310,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
       platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
   if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
   runtime.objectStore = objectStore.get();
+  system.connect(runtime);
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
@@ -300,7 +332,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
     cannotStart(refused);
   } else if (!choice.launcherMode) {
     MachineContext context{table, runtime, runtimeBox, location.hostPath, std::move(appletFile),
-                           location.devicePath, resources, app};
+                           location.devicePath, resources, app, [&ports] { ports.abortAll(); }};
     machine = flavour.makeMachine(context);
     runner = &machine->runner();
     services = std::make_unique<AppletServices>(app, *runner);
@@ -325,6 +357,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   // know what the script will answer.
   if (!session.start()) return kExitCannotStart;
   if (thread) thread->start();
+  system.watchSchedule(clock);
 
   int code = mainWindow.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;

@@ -44,6 +44,8 @@ struct MachineContext {
   std::u16string devicePath;
   applet::TempResources& resources;
   HostApp& app;
+  // When the run is asked to stop: what blocks in the ports lets go.
+  std::function<void()> onStopRequested;
 };
 
 // What makes one runtime program on the shared host: vcshell runs v3 applets and

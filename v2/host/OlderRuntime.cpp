@@ -60,6 +60,7 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
         file_(std::move(c.file)),
         devicePath_(c.devicePath),
         resources_(c.resources),
+        onStopRequested_(c.onStopRequested),
         names_(c.runtime.state<ResourceNames>()) {
     c.table.hostHandlers().add(kStopAndClose, [this, &app = c.app](platform::WPARAM, platform::LPARAM) {
       // The host thread waits for the run to stop, handling nothing meanwhile.
@@ -94,9 +95,12 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
   }
   bool stopRequested() override { return stop_.load(); }
   void requestStop() override {
-    std::lock_guard lock(mutex_);
-    stop_.store(true);
-    if (VelmarCPU* cpu = cpu_.load()) cpu->requestStop();
+    {
+      std::lock_guard lock(mutex_);
+      stop_.store(true);
+      if (VelmarCPU* cpu = cpu_.load()) cpu->requestStop();
+    }
+    if (onStopRequested_) onStopRequested_();
   }
   bool closeAfterRun() override { return closeAfterRun_.load(); }
   void setCloseAfterRun() override {
@@ -124,6 +128,7 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
   std::vector<uint8_t> file_;
   std::u16string devicePath_;
   applet::TempResources& resources_;
+  std::function<void()> onStopRequested_;
   ResourceNames& names_;
   std::atomic<VelmarCPU*> cpu_{nullptr};
   std::atomic<bool> stop_{false}, closeAfterRun_{false}, failed_{false};
