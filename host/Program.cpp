@@ -217,7 +217,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   // leaves listening ports free for the applets it starts.
   platform::serial::CommPorts ports(files->handles());
   ports.onNote = [](const std::string& note) {
-    std::fprintf(stderr, "vcshell: %s\n", note.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), note.c_str());
     std::fflush(stderr);
   };
   if (choice.kind == flavour.runs && !choice.launcherMode && refused.empty()) {
@@ -225,7 +225,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
       std::string why, announce;
       if (!ports.map(m.port, *platform::serial::parsePortTarget(m.target), &why, &announce))
         return cannotStart("--serial: " + why);
-      if (!announce.empty()) std::fprintf(stderr, "vcshell: %s\n", announce.c_str());
+      if (!announce.empty()) std::fprintf(stderr, "%s: %s\n", programName.c_str(), announce.c_str());
     }
     std::fflush(stderr);
   }
