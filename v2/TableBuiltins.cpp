@@ -5,6 +5,10 @@
 
 #include "builtins/Runtime.h"
 #include "builtins/interaction/HostServices.h"
+#include "platform/fs/FileConstants.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/image/ImageDecoder.h"
 #include "platform/ui/WindowSystem.h"
 #include "applet/ResourceName.h"
 #include "v2/Bridge.h"
@@ -68,9 +72,40 @@ void settype(builtins::Call& c) {
   c.resultInt(1);
 }
 
+// The newer runtime's gimagefile, which draws what the image decoder reads and
+// tries anything else as a bitmap file.
+builtins::BuiltinFn newerImageFile = nullptr;
+
+bool decoderReads(platform::fs::FileSystem& files, std::u16string_view path) {
+  namespace fs = platform::fs;
+  platform::HANDLE file = files.createFile(path, fs::GENERIC_READ, fs::FILE_SHARE_READ, fs::OPEN_EXISTING);
+  if (file == fs::INVALID_HANDLE_VALUE) return false;
+  platform::gdi::DecompressImageInfo info;
+  info.read = [&](uint8_t* buffer, size_t size) -> size_t {
+    platform::DWORD done = 0;
+    return files.readFile(file, buffer, platform::DWORD(size), &done) ? done : 0;
+  };
+  const platform::HBITMAP bitmap = platform::gdi::DecompressImageIndirect(info);
+  files.closeHandle(file);
+  if (bitmap) platform::gdi::DeleteObject(bitmap);
+  return bitmap != 0;
+}
+
+// Only what the image decoder reads is drawn: there is no second try as a bitmap
+// file. The result is 0 either way.
+void gimagefile(builtins::Call& c) {
+  platform::fs::FileSystem* files = c.runtime().files;
+  if (newerImageFile && files && decoderReads(*files, c.argString(0))) newerImageFile(c);
+  c.resultInt(0);
+}
+
 }  // namespace
 
 void addV2Differences(builtins::BuiltinTable& table) {
+  if (const builtins::BuiltinSlot* s = table.slot(builtins::slotNumber(Slot::gimagefile)); s && s->fn) {
+    newerImageFile = s->fn;
+    table.set(Slot::gimagefile, gimagefile);
+  }
   table.set(Slot::settype, settype);
   table.set(Slot::appexit, appexit);
   table.set(Slot::restempname, restempname);

@@ -3,8 +3,9 @@
 // it), behind a value adapter, with the older runtime's own behaviour where it
 // differs: the four obsolete serial calls end the run, and appexit leaves the
 // ending to the host (message 1134) instead of stopping the machine, and
-// restempname names the files with the resource's extension, and settype reports
-// a range past the globals or the stack as an error of the run.
+// restempname names the files with the resource's extension, settype reports a
+// range past the globals or the stack as an error of the run, and gimagefile draws
+// only what the image decoder reads.
 #pragma once
 
 #include <span>

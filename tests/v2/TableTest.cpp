@@ -15,7 +15,8 @@ TEST(V2Table, TheFirst237SlotsOfTheNewerListWithTheirFamilies) {
     EXPECT_EQ(r.table.slot(n)->argCount, v3.slot(n)->argCount) << n;
     const bool differs = n == builtins::slotNumber(builtins::Slot::appexit) ||
                          n == builtins::slotNumber(builtins::Slot::restempname) ||
-                         n == builtins::slotNumber(builtins::Slot::settype);
+                         n == builtins::slotNumber(builtins::Slot::settype) ||
+                         n == builtins::slotNumber(builtins::Slot::gimagefile);
     if (!differs) {
       EXPECT_EQ(r.table.slot(n)->fn, v3.slot(n)->fn) << n;
     }
