@@ -204,14 +204,66 @@ bool VelmarCPU::stepOp(bool increment, bool leaveNew) {
   return true;
 }
 
+// Instructions of two that the compiler writes together, run as one step; codes
+// past the defined ones.
+enum Fused : uint8_t {
+  fCIntLoad = 240,  // a global's read
+  fWordPFPLoad,     // a local's read
+  fSavePop,         // an assignment whose value is not used
+  fCompareJump,     // a comparison, then a conditional jump (first of six: Eq to GTE)
+  fEnd = fCompareJump + 6,  // a position past the code
+  fUndefined = 255,         // any byte that is no opcode (the fused codes among them)
+};
+
+// Every byte position decoded as if an instruction started there (a jump may land
+// anywhere), with its operand in native form and its length; the positions past
+// the code say so, so that running off the end needs no check of its own.
+std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) const {
+  const uint8_t* code = bytes_;
+  const size_t codeEnd = codeEnd_;
+  std::vector<Slot> slots(codeEnd + kSlotPadding);
+  auto big = [&](size_t at, unsigned n) {
+    uint32_t v = 0;
+    for (unsigned k = 0; k < n; ++k) v = v << 8 | code[at + k];
+    return v;
+  };
+  for (size_t i = 0; i < codeEnd; ++i) {
+    Slot& s = slots[i];
+    s.op = code[i] < kOpcodeCount ? code[i] : uint8_t(fUndefined);
+    const unsigned bytes = s.op < kOpcodeCount ? kOpcodes[s.op].operandBytes : 0;
+    s.operand = big(i + 1, bytes);
+    s.length = uint8_t(1 + bytes);
+    const size_t next = i + s.length;
+    const uint8_t after = next < codeEnd ? code[next] : 0xFF;
+    if ((s.op == uint8_t(Op::CInt) || s.op == uint8_t(Op::WordPFP)) && after == uint8_t(Op::Load)) {
+      s.op = s.op == uint8_t(Op::CInt) ? fCIntLoad : fWordPFPLoad;
+      ++s.length;
+    } else if (s.op == uint8_t(Op::Save) && after == uint8_t(Op::Pop)) {
+      s.op = fSavePop;
+      ++s.length;
+    } else if (s.op >= uint8_t(Op::Eq) && s.op <= uint8_t(Op::GTE) && next + 2 < codeEnd &&
+               (after == uint8_t(Op::JmpZ) || after == uint8_t(Op::JmpNZ))) {
+      s.aux = after == uint8_t(Op::JmpNZ);
+      s.op = uint8_t(fCompareJump + (s.op - uint8_t(Op::Eq)));
+      s.operand = big(next + 1, 2);
+      s.length = 4;
+    }
+  }
+  for (size_t i = codeEnd; i < slots.size(); ++i) slots[i] = {nullptr, 0, fEnd, 0, 0};
+  for (Slot& s : slots) s.label = labels ? labels[s.op] : nullptr;
+  return slots;
+}
+
 bool VelmarCPU::loop() {
   const uint8_t* code = bytes_;
   const size_t codeEnd = codeEnd_, codeSize = codeSize_;
 // A stack with no room left throws: the run ends.
 #define PUSH(value) stack_.push(value)
   // The position lives in a register; pc_ is brought up to date before anything
-  // that may report it, and when the loop ends.
+  // that may report it, and when the loop ends. At a handler it is already past
+  // the instruction's operands.
   size_t pc = pc_;
+  // Only the Array instruction reads the bytes itself (the constant after it).
   auto u8 = [&] { return uint32_t(code[pc++]); };
   auto u16 = [&] {
     const uint32_t v = uint32_t(code[pc]) << 8 | code[pc + 1];
@@ -235,6 +287,8 @@ bool VelmarCPU::loop() {
   auto comparison = [&](Comparison c) { return pc_ = pc, compareOp(c); };
   auto step = [&](bool increment, bool leaveNew) { return pc_ = pc, stepOp(increment, leaveNew); };
   auto poolString = [&](uint32_t index) { return pc_ = pc, pushPoolString(index); };
+  // A position at or past the end of the code.
+  auto ended = [&] { return pc_ = pc, pc >= codeSize ? error(u"Out of range") : fault(); };
   // The constant of the instruction at pc (one of opcodes 0 to 4 but CString).
   auto constant = [&](uint8_t op, Value& out) __attribute__((always_inline)) {
     switch (Op(op)) {
@@ -252,58 +306,81 @@ bool VelmarCPU::loop() {
 
   // Threaded dispatch where the compiler has label addresses: each handler ends
   // with its own fetch and jump, which predicts far better than one shared jump.
+  // A stop request is seen where the code can go back or away: jumps, calls,
+  // returns and builtins.
 #if defined(__GNUC__)
   const void* labels[256];
   for (const void*& l : labels) l = &&undefined;
 #define VELMARC_V2_LABEL(code, name, bytes) labels[code] = &&op_##name;
   VELMARC_V2_OPCODES(VELMARC_V2_LABEL)
 #undef VELMARC_V2_LABEL
+  labels[fCIntLoad] = &&op_CIntLoad;
+  labels[fWordPFPLoad] = &&op_WordPFPLoad;
+  labels[fSavePop] = &&op_SavePop;
+  labels[fCompareJump + 0] = &&op_EqJump;
+  labels[fCompareJump + 1] = &&op_NEqJump;
+  labels[fCompareJump + 2] = &&op_LTJump;
+  labels[fCompareJump + 3] = &&op_LTEJump;
+  labels[fCompareJump + 4] = &&op_GTJump;
+  labels[fCompareJump + 5] = &&op_GTEJump;
+  labels[fEnd] = &&end;
+  const std::vector<Slot> decoded = decode(labels);
 #define VM_CASE(name) op_##name:
-#define VM_NEXT \
-  do {                                                                      \
-    if (pc >= codeEnd) [[unlikely]]                                        \
-      return pc_ = pc, pc >= codeSize ? error(u"Out of range") : fault();            \
-    op = u8();                                                              \
-    if (stop_.load(std::memory_order_relaxed)) [[unlikely]]                 \
-      return pc_ = pc, true;                                                          \
-    goto *labels[op];                                                       \
+#define VM_FUSED(name, code) op_##name:
+#define VM_NEXT                 \
+  do {                          \
+    slot = &slots[pc];          \
+    pc += slot->length;         \
+    op = slot->op;              \
+    goto *slot->label;          \
   } while (0)
+  const Slot* const slots = decoded.data();
+  const Slot* slot;
   uint8_t op;
+  if (pc >= codeEnd) return ended();
   VM_NEXT;
   {
     {
 #else
+  const std::vector<Slot> decoded = decode(nullptr);
+  const Slot* const slots = decoded.data();
 #define VM_CASE(name) case uint8_t(Op::name):
+#define VM_FUSED(name, code) case code:
 #define VM_NEXT break
+  if (pc >= codeEnd) return ended();
   for (;;) {
-    if (pc >= codeEnd) return pc_ = pc, pc >= codeSize ? error(u"Out of range") : fault();
-    const uint8_t op = u8();
-    if (stop_.load(std::memory_order_relaxed)) return pc_ = pc, true;
+    const Slot* const slot = &slots[pc];
+    pc += slot->length;
+    const uint8_t op = slot->op;
     switch (op) {
 #endif
-      VM_CASE(CInt) {
-        const uint32_t word = u32();
-        if (pc < codeEnd && code[pc] == uint8_t(Op::Load)) {
-          // The compiler's read of a global: the Load that follows is done here.
-          ++pc;
-          Value* cell = cellAt(word);
-          if (!cell) return pc_ = pc, false;
-          PUSH(*cell);
-          VM_NEXT;
-        }
-        PUSH(Value::ofInt(int32_t(word)));
+#define VM_STOP_CHECK \
+  if (stop_.load(std::memory_order_relaxed)) [[unlikely]] return pc_ = pc, true
+// Goes to `target`, ending the run there when it is past the code.
+#define VM_GO(target)                         \
+  do {                                        \
+    pc = (target);                            \
+    if (pc >= codeEnd) [[unlikely]]           \
+      return ended();                         \
+    VM_STOP_CHECK;                            \
+  } while (0)
+      VM_CASE(CInt)
+        PUSH(Value::ofInt(int32_t(slot->operand)));
+        VM_NEXT;
+      VM_FUSED(CIntLoad, fCIntLoad) {
+        Value* cell = cellAt(slot->operand);
+        if (!cell) return pc_ = pc, false;
+        PUSH(*cell);
         VM_NEXT;
       }
-      VM_CASE(CChar)
+      VM_CASE(CChar) PUSH(Value::ofChar(uint16_t(slot->operand))); VM_NEXT;
       VM_CASE(CFloat)
-      VM_CASE(CWord) {
-        Value v;
-        if (!constant(op, v)) return pc_ = pc, fault();
-        PUSH(std::move(v));
-      }  // v ends before the jump
-      VM_NEXT;
+        if (slot->operand >= floats_.size()) return pc_ = pc, fault();
+        PUSH(Value::ofTagged(tFloat, floats_[slot->operand]));
+        VM_NEXT;
+      VM_CASE(CWord) PUSH(Value::ofInt(int32_t(slot->operand))); VM_NEXT;
       VM_CASE(CString)
-        if (!poolString(u16())) return pc_ = pc, false;
+        if (!poolString(slot->operand)) return pc_ = pc, false;
         VM_NEXT;
       VM_CASE(ToInt)
       VM_CASE(ToChar)
@@ -319,16 +396,16 @@ bool VelmarCPU::loop() {
         stack_.back() = *cell;
         VM_NEXT;
       }
-      VM_CASE(Save) {
-        if (!need(2)) return pc_ = pc, fault();
+      VM_CASE(Save)
+      VM_FUSED(SavePop, fSavePop) {
+        const bool popAfter = op == fSavePop;
+        if (!need(2)) return pc_ = pc - popAfter, fault();
         Value v = std::move(stack_.back());
         stack_.pop();
         Value* cell = cellAt(stack_.back().word());
-        if (!cell) return pc_ = pc, false;
+        if (!cell) return pc_ = pc - popAfter, false;
         convert(v, cell->tag());
-        if (pc < codeEnd && code[pc] == uint8_t(Op::Pop)) {
-          // An assignment whose value is not used: the Pop that follows is done here.
-          ++pc;
+        if (popAfter) {
           *cell = std::move(v);
           stack_.pop();
         } else {
@@ -355,16 +432,17 @@ bool VelmarCPU::loop() {
           for (int32_t i = 0; i < n; ++i)
             PUSH(v);
         }
+        if (pc >= codeEnd) return ended();
         VM_NEXT;
       }
       VM_CASE(LoadReg) {
-        const uint32_t r = u16();
+        const uint32_t r = slot->operand;
         if (r >= registers_.size()) return pc_ = pc, fault();
         PUSH(registers_[r]);
         VM_NEXT;
       }
       VM_CASE(SaveReg) {
-        const uint32_t r = u16();
+        const uint32_t r = slot->operand;
         if (r >= registers_.size() || !need(1)) return pc_ = pc, fault();
         registers_[r] = std::move(stack_.back());
         stack_.pop();
@@ -437,28 +515,34 @@ bool VelmarCPU::loop() {
         stack_.back().setInt(op == uint8_t(Op::And) ? (x && y) : (x || y));
         VM_NEXT;
       }
+// A comparison alone, and one with its conditional jump: two ints take the jump at
+// once; anything else compares the general way and runs the jump as itself.
 #define VM_INT_COMPARISON(name, op)                                \
   VM_CASE(name) {                                                  \
     if (!need(2)) return pc_ = pc, fault();                        \
     Value& x = stack_[stack_.size() - 2];                          \
     Value& y = stack_.back();                                      \
     if (x.tag() == tInt && y.tag() == tInt) [[likely]] {           \
-      const bool holds = x.asInt() op y.asInt();                   \
-      /* A conditional jump right after takes the result at once. */ \
-      if (pc + 2 < codeEnd && (code[pc] == uint8_t(Op::JmpZ) || code[pc] == uint8_t(Op::JmpNZ))) { \
-        const bool onTrue = code[pc] == uint8_t(Op::JmpNZ);          \
-        ++pc;                                                      \
-        const uint32_t target = u16();                             \
-        stack_.pop();                                              \
-        stack_.pop();                                              \
-        if (holds == onTrue) pc = target;                          \
-        VM_NEXT;                                                   \
-      }                                                            \
-      x.setInt(holds);                                             \
+      x.setInt(x.asInt() op y.asInt());                            \
       stack_.pop();                                                \
     } else if (!comparison(Comparison::name)) {                    \
       return pc_ = pc, false;                                      \
     }                                                              \
+  }                                                                \
+  VM_NEXT;                                                         \
+  VM_FUSED(name##Jump, fCompareJump + uint8_t(Comparison::name)) { \
+    if (!need(2)) return pc_ = pc - 3, fault();                    \
+    Value& x = stack_[stack_.size() - 2];                          \
+    Value& y = stack_.back();                                      \
+    if (x.tag() == tInt && y.tag() == tInt) [[likely]] {           \
+      const bool holds = x.asInt() op y.asInt();                   \
+      stack_.pop();                                                \
+      stack_.pop();                                                \
+      if (holds == bool(slot->aux)) VM_GO(slot->operand);          \
+      VM_NEXT;                                                     \
+    }                                                              \
+    pc -= 3;                                                       \
+    if (!comparison(Comparison::name)) return pc_ = pc, false;     \
   }                                                                \
   VM_NEXT;
       VM_INT_COMPARISON(Eq, ==)
@@ -468,15 +552,15 @@ bool VelmarCPU::loop() {
       VM_INT_COMPARISON(GT, >)
       VM_INT_COMPARISON(GTE, >=)
 #undef VM_INT_COMPARISON
-      VM_CASE(Jmp) pc = u16(); VM_NEXT;
+      VM_CASE(Jmp) VM_GO(slot->operand); VM_NEXT;
       VM_CASE(JmpZ)
       VM_CASE(JmpNZ) {
-        const uint32_t target = u16();
+        const uint32_t target = slot->operand;
         if (!need(1)) return pc_ = pc, fault();
         const Value& top = stack_.back();
         const bool t = top.tag() == tInt ? top.word() != 0 : truth(top);
         stack_.pop();
-        if (t == (op == uint8_t(Op::JmpNZ))) pc = target;
+        if (t == (op == uint8_t(Op::JmpNZ))) VM_GO(target);
         VM_NEXT;
       }
       VM_CASE(DirectStackCall) {
@@ -485,24 +569,21 @@ bool VelmarCPU::loop() {
         const uint32_t target = t.tag() == tInt || t.tag() == tReturn || t.tag() == tFrame ? t.word() : 0;
         stack_.pop();
         PUSH(Value::ofTagged(tReturn, uint32_t(pc)));
-        pc = target;
+        VM_GO(target);
         VM_NEXT;
       }
       VM_CASE(DirectCall) {
-        const uint32_t target = u16();
         PUSH(Value::ofTagged(tReturn, uint32_t(pc)));
-        pc = target;
+        VM_GO(slot->operand);
         VM_NEXT;
       }
       VM_CASE(BuiltinCall)
-        {
-          const uint32_t slot = u8();
-          pc_ = pc;
-          if (!callBuiltin(slot)) return pc_ = pc, false;
-        }
+        pc_ = pc;
+        if (!callBuiltin(slot->operand)) return pc_ = pc, false;
+        VM_STOP_CHECK;
         VM_NEXT;
       VM_CASE(Ret) {
-        const uint32_t n = u8();
+        const uint32_t n = slot->operand;
         if (!need(1)) return pc_ = pc, fault();
         if (stack_.back().tag() != tReturn) return pc_ = pc, error(u"Stack corruption detected");
         const uint32_t back = stack_.back().word();
@@ -511,7 +592,7 @@ bool VelmarCPU::loop() {
         stack_.popTo(stack_.size() - n);
         PUSH(return_);
         if (back == 0) return pc_ = pc, true;
-        pc = back;
+        VM_GO(back);
         VM_NEXT;
       }
       VM_CASE(SetRet)
@@ -525,13 +606,13 @@ bool VelmarCPU::loop() {
         stack_.pop();
         VM_NEXT;
       VM_CASE(PopN) {
-        const uint32_t n = u16();
+        const uint32_t n = slot->operand;
         if (!need(n)) return pc_ = pc, fault();
         stack_.popTo(stack_.size() - n);
         VM_NEXT;
       }
       VM_CASE(Link) {
-        const uint32_t n = u8();
+        const uint32_t n = slot->operand;
         PUSH(Value::ofTagged(tFrame, uint32_t(fp_)));
         fp_ = uint32_t(stack_.size() - n - 2);
         VM_NEXT;
@@ -548,32 +629,34 @@ bool VelmarCPU::loop() {
         std::swap(stack_.back(), stack_[stack_.size() - 2]);
         VM_NEXT;
       VM_CASE(Nop)
-      VM_CASE(NopAlt) VM_NEXT;
-      VM_CASE(NopWord) pc += 2; VM_NEXT;
-      VM_CASE(WordPFP) {
-        const uint32_t k = u16();
-        const uint32_t address = (layout_ == Layout::late ? stackBase : 0) + uint32_t(fp_) + k;
-        if (pc < codeEnd && code[pc] == uint8_t(Op::Load)) {
-          // The compiler's read of a local: the Load that follows is done here.
-          ++pc;
-          Value* cell = cellAt(address);
-          if (!cell) return pc_ = pc, false;
-          PUSH(*cell);
-          VM_NEXT;
-        }
-        PUSH(Value::ofInt(int32_t(address)));
+      VM_CASE(NopAlt)
+      VM_CASE(NopWord) VM_NEXT;
+      VM_CASE(WordPFP)
+        PUSH(Value::ofInt(int32_t((layout_ == Layout::late ? stackBase : 0) + uint32_t(fp_) + slot->operand)));
+        VM_NEXT;
+      VM_FUSED(WordPFPLoad, fWordPFPLoad) {
+        Value* cell = cellAt((layout_ == Layout::late ? stackBase : 0) + uint32_t(fp_) + slot->operand);
+        if (!cell) return pc_ = pc, false;
+        PUSH(*cell);
         VM_NEXT;
       }
 #if defined(__GNUC__)
+    end:
+      return ended();
     undefined:
 #else
+      case fEnd:
+        return ended();
       default:
 #endif
       return pc_ = pc, error(u"opcode undefined ");
     }
   }
 #undef VM_CASE
+#undef VM_FUSED
 #undef VM_NEXT
+#undef VM_GO
+#undef VM_STOP_CHECK
 }
 
 }  // namespace v2

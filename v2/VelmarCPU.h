@@ -72,6 +72,16 @@ class VelmarCPU final : public vm::MachineAccess {
   bool fault() { return false; }  // an index fault: the run ends without a box
   bool pushPoolString(uint32_t index);
   bool callBuiltin(unsigned slot);
+  // One byte position of the code, decoded.
+  struct Slot {
+    const void* label;  // the handler, where the loop dispatches by label address
+    uint32_t operand;   // native; a fused conditional jump's target
+    uint8_t op;         // the opcode, or one of the loop's fused codes
+    uint8_t length;     // the bytes to the next instruction
+    uint8_t aux;        // a fused conditional jump: jumps when the comparison holds
+  };
+  static constexpr size_t kSlotPadding = 8;  // past the code: the longest step off its end
+  std::vector<Slot> decode(const void* const* labels) const;
   bool loop();
   bool binaryOp(BinaryOp op);
   bool compareOp(Comparison c);
