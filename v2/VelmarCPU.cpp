@@ -207,11 +207,13 @@ bool VelmarCPU::stepOp(bool increment, bool leaveNew) {
 // Instructions of two that the compiler writes together, run as one step; codes
 // past the defined ones.
 enum Fused : uint8_t {
-  fCIntLoad = 240,  // a global's read
+  fCIntLoad = 200,  // a global's read
   fWordPFPLoad,     // a local's read
   fSavePop,         // an assignment whose value is not used
   fCompareJump,     // a comparison, then a conditional jump (first of six: Eq to GTE)
-  fEnd = fCompareJump + 6,  // a position past the code
+  fImmediate = fCompareJump + 6,  // an int constant, then Add, Sub, Mult or Mod
+  fImmediateCompareJump = fImmediate + 4,  // an int constant, a comparison, a conditional jump
+  fEnd = fImmediateCompareJump + 6,  // a position past the code
   fUndefined = 255,         // any byte that is no opcode (the fused codes among them)
 };
 
@@ -235,14 +237,27 @@ std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) const 
     s.length = uint8_t(1 + bytes);
     const size_t next = i + s.length;
     const uint8_t after = next < codeEnd ? code[next] : 0xFF;
-    if ((s.op == uint8_t(Op::CInt) || s.op == uint8_t(Op::WordPFP)) && after == uint8_t(Op::Load)) {
+    auto isComparison = [](uint8_t c) { return c >= uint8_t(Op::Eq) && c <= uint8_t(Op::GTE); };
+    auto isJump = [&](size_t at) {
+      return at + 2 < codeEnd && (code[at] == uint8_t(Op::JmpZ) || code[at] == uint8_t(Op::JmpNZ));
+    };
+    constexpr uint8_t kImmediates[] = {uint8_t(Op::Add), uint8_t(Op::Sub), uint8_t(Op::Mult), uint8_t(Op::Mod)};
+    const uint8_t* immediate = std::find(std::begin(kImmediates), std::end(kImmediates), after);
+    if (s.op == uint8_t(Op::CInt) && isComparison(after) && isJump(next + 1)) {
+      // The jump's target is its own slot's operand.
+      s.aux = code[next + 1] == uint8_t(Op::JmpNZ);
+      s.op = uint8_t(fImmediateCompareJump + (after - uint8_t(Op::Eq)));
+      s.length = 9;
+    } else if (s.op == uint8_t(Op::CInt) && immediate != std::end(kImmediates)) {
+      s.op = uint8_t(fImmediate + (immediate - kImmediates));
+      ++s.length;
+    } else if ((s.op == uint8_t(Op::CInt) || s.op == uint8_t(Op::WordPFP)) && after == uint8_t(Op::Load)) {
       s.op = s.op == uint8_t(Op::CInt) ? fCIntLoad : fWordPFPLoad;
       ++s.length;
     } else if (s.op == uint8_t(Op::Save) && after == uint8_t(Op::Pop)) {
       s.op = fSavePop;
       ++s.length;
-    } else if (s.op >= uint8_t(Op::Eq) && s.op <= uint8_t(Op::GTE) && next + 2 < codeEnd &&
-               (after == uint8_t(Op::JmpZ) || after == uint8_t(Op::JmpNZ))) {
+    } else if (isComparison(s.op) && isJump(next)) {
       s.aux = after == uint8_t(Op::JmpNZ);
       s.op = uint8_t(fCompareJump + (s.op - uint8_t(Op::Eq)));
       s.operand = big(next + 1, 2);
@@ -263,16 +278,18 @@ bool VelmarCPU::loop() {
   // that may report it, and when the loop ends. At a handler it is already past
   // the instruction's operands.
   size_t pc = pc_;
-  // Only the Array instruction reads the bytes itself (the constant after it).
-  auto u8 = [&] { return uint32_t(code[pc++]); };
+  // Only the Array instruction reads the bytes itself (the constant after it), at
+  // a cursor of its own.
+  size_t at = 0;
+  auto u8 = [&] { return uint32_t(code[at++]); };
   auto u16 = [&] {
-    const uint32_t v = uint32_t(code[pc]) << 8 | code[pc + 1];
-    pc += 2;
+    const uint32_t v = uint32_t(code[at]) << 8 | code[at + 1];
+    at += 2;
     return v;
   };
   auto u32 = [&] {
-    const uint32_t v = uint32_t(code[pc]) << 24 | uint32_t(code[pc + 1]) << 16 | uint32_t(code[pc + 2]) << 8 | code[pc + 3];
-    pc += 4;
+    const uint32_t v = uint32_t(code[at]) << 24 | uint32_t(code[at + 1]) << 16 | uint32_t(code[at + 2]) << 8 | code[at + 3];
+    at += 4;
     return v;
   };
   auto need = [this](uint32_t n) { return stack_.size() >= n; };
@@ -283,12 +300,12 @@ bool VelmarCPU::loop() {
       return &stack_[address - stackBase];
     return resolve(address);
   };
-  auto binary = [&](BinaryOp op) { return pc_ = pc, binaryOp(op); };
-  auto comparison = [&](Comparison c) { return pc_ = pc, compareOp(c); };
-  auto step = [&](bool increment, bool leaveNew) { return pc_ = pc, stepOp(increment, leaveNew); };
-  auto poolString = [&](uint32_t index) { return pc_ = pc, pushPoolString(index); };
-  // A position at or past the end of the code.
-  auto ended = [&] { return pc_ = pc, pc >= codeSize ? error(u"Out of range") : fault(); };
+  // A position at or past the end of the code. No helper takes pc by reference:
+  // it would then live in memory, not in a register.
+  auto ended = [this, codeSize](size_t at) {
+    pc_ = at;
+    return at >= codeSize ? error(u"Out of range") : fault();
+  };
   // The constant of the instruction at pc (one of opcodes 0 to 4 but CString).
   auto constant = [&](uint8_t op, Value& out) __attribute__((always_inline)) {
     switch (Op(op)) {
@@ -323,6 +340,16 @@ bool VelmarCPU::loop() {
   labels[fCompareJump + 3] = &&op_LTEJump;
   labels[fCompareJump + 4] = &&op_GTJump;
   labels[fCompareJump + 5] = &&op_GTEJump;
+  labels[fImmediate + 0] = &&op_AddImmediate;
+  labels[fImmediate + 1] = &&op_SubImmediate;
+  labels[fImmediate + 2] = &&op_MultImmediate;
+  labels[fImmediate + 3] = &&op_ModImmediate;
+  labels[fImmediateCompareJump + 0] = &&op_EqImmediateJump;
+  labels[fImmediateCompareJump + 1] = &&op_NEqImmediateJump;
+  labels[fImmediateCompareJump + 2] = &&op_LTImmediateJump;
+  labels[fImmediateCompareJump + 3] = &&op_LTEImmediateJump;
+  labels[fImmediateCompareJump + 4] = &&op_GTImmediateJump;
+  labels[fImmediateCompareJump + 5] = &&op_GTEImmediateJump;
   labels[fEnd] = &&end;
   const std::vector<Slot> decoded = decode(labels);
 #define VM_CASE(name) op_##name:
@@ -337,7 +364,7 @@ bool VelmarCPU::loop() {
   const Slot* const slots = decoded.data();
   const Slot* slot;
   uint8_t op;
-  if (pc >= codeEnd) return ended();
+  if (pc >= codeEnd) return ended(pc);
   VM_NEXT;
   {
     {
@@ -347,7 +374,7 @@ bool VelmarCPU::loop() {
 #define VM_CASE(name) case uint8_t(Op::name):
 #define VM_FUSED(name, code) case code:
 #define VM_NEXT break
-  if (pc >= codeEnd) return ended();
+  if (pc >= codeEnd) return ended(pc);
   for (;;) {
     const Slot* const slot = &slots[pc];
     pc += slot->length;
@@ -361,7 +388,7 @@ bool VelmarCPU::loop() {
   do {                                        \
     pc = (target);                            \
     if (pc >= codeEnd) [[unlikely]]           \
-      return ended();                         \
+      return ended(pc);                         \
     VM_STOP_CHECK;                            \
   } while (0)
       VM_CASE(CInt)
@@ -380,7 +407,7 @@ bool VelmarCPU::loop() {
         VM_NEXT;
       VM_CASE(CWord) PUSH(Value::ofInt(int32_t(slot->operand))); VM_NEXT;
       VM_CASE(CString)
-        if (!poolString(slot->operand)) return pc_ = pc, false;
+        if (!(pc_ = pc, pushPoolString(slot->operand))) return pc_ = pc, false;
         VM_NEXT;
       VM_CASE(ToInt)
       VM_CASE(ToChar)
@@ -421,18 +448,22 @@ bool VelmarCPU::loop() {
         if (n < 0) return pc_ = pc, error(u"Negative array index");
         // The count applies to the next instruction when it pushes a constant.
         if (pc >= codeEnd || code[pc] > uint8_t(Op::CWord)) VM_NEXT;
+        at = pc;
         const uint8_t next = u8();
         if (next == uint8_t(Op::CString)) {
           const uint32_t index = u16();
+          pc = at;
           for (int32_t i = 0; i < n; ++i)
-            if (!poolString(index)) return pc_ = pc, false;
+            if (!(pc_ = pc, pushPoolString(index))) return pc_ = pc, false;
         } else {
           Value v;
-          if (!constant(next, v)) return pc_ = pc, fault();
+          const bool known = constant(next, v);
+          pc = at;
+          if (!known) return pc_ = pc, fault();
           for (int32_t i = 0; i < n; ++i)
             PUSH(v);
         }
-        if (pc >= codeEnd) return ended();
+        if (pc >= codeEnd) return ended(pc);
         VM_NEXT;
       }
       VM_CASE(LoadReg) {
@@ -458,7 +489,7 @@ bool VelmarCPU::loop() {
       const uint32_t before = cell->word();                                \
       cell->setInt(int32_t(before + uint32_t(delta)));                     \
       stack_.back().setInt(int32_t(leaveNew ? before + uint32_t(delta) : before)); \
-    } else if (!step(int32_t(delta) > 0, leaveNew)) {                      \
+    } else if (!(pc_ = pc, stepOp(int32_t(delta) > 0, leaveNew))) {                      \
       return pc_ = pc, false;                                              \
     }                                                                      \
   }                                                                        \
@@ -478,11 +509,29 @@ bool VelmarCPU::loop() {
       const int32_t a = x.asInt(), b = y.asInt();                  \
       x.setInt(int32_t(expr));                                     \
       stack_.pop();                                                \
-    } else if (!binary(BinaryOp::name)) {                          \
+    } else if (!(pc_ = pc, binaryOp(BinaryOp::name))) {                          \
       return pc_ = pc, false;                                      \
     }                                                              \
   }                                                                \
   VM_NEXT;
+// The same with the right operand a constant pushed just before.
+#define VM_INT_IMMEDIATE(name, index, expr)                        \
+  VM_FUSED(name##Immediate, fImmediate + index) {                  \
+    if (need(1) && stack_.back().tag() == tInt && stack_.hasRoom(1)) [[likely]] { \
+      Value& x = stack_.back();                                    \
+      const int32_t a = x.asInt(), b = int32_t(slot->operand);     \
+      x.setInt(int32_t(expr));                                     \
+      VM_NEXT;                                                     \
+    }                                                              \
+    PUSH(Value::ofInt(int32_t(slot->operand)));                    \
+    if (!(pc_ = pc, binaryOp(BinaryOp::name))) return pc_ = pc, false; \
+  }                                                                \
+  VM_NEXT;
+      VM_INT_IMMEDIATE(Add, 0, uint32_t(a) + uint32_t(b))
+      VM_INT_IMMEDIATE(Sub, 1, uint32_t(a) - uint32_t(b))
+      VM_INT_IMMEDIATE(Mult, 2, uint32_t(a) * uint32_t(b))
+      VM_INT_IMMEDIATE(Mod, 3, b == 0 || b == -1 ? 0 : a % b)
+#undef VM_INT_IMMEDIATE
       VM_INT_BINARY(Add, uint32_t(a) + uint32_t(b))
       VM_INT_BINARY(Sub, uint32_t(a) - uint32_t(b))
       VM_INT_BINARY(Mult, uint32_t(a) * uint32_t(b))
@@ -491,9 +540,9 @@ bool VelmarCPU::loop() {
       VM_INT_BINARY(BOr, a | b)
       VM_INT_BINARY(Xor, a ^ b)
 #undef VM_INT_BINARY
-      VM_CASE(Div) if (!binary(BinaryOp::Div)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(SL) if (!binary(BinaryOp::SL)) return pc_ = pc, false; VM_NEXT;
-      VM_CASE(SR) if (!binary(BinaryOp::SR)) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(Div) if (!(pc_ = pc, binaryOp(BinaryOp::Div))) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(SL) if (!(pc_ = pc, binaryOp(BinaryOp::SL))) return pc_ = pc, false; VM_NEXT;
+      VM_CASE(SR) if (!(pc_ = pc, binaryOp(BinaryOp::SR))) return pc_ = pc, false; VM_NEXT;
       VM_CASE(Neg)
       VM_CASE(BNot) {
         if (!need(1)) return pc_ = pc, fault();
@@ -525,7 +574,7 @@ bool VelmarCPU::loop() {
     if (x.tag() == tInt && y.tag() == tInt) [[likely]] {           \
       x.setInt(x.asInt() op y.asInt());                            \
       stack_.pop();                                                \
-    } else if (!comparison(Comparison::name)) {                    \
+    } else if (!(pc_ = pc, compareOp(Comparison::name))) {                    \
       return pc_ = pc, false;                                      \
     }                                                              \
   }                                                                \
@@ -542,7 +591,19 @@ bool VelmarCPU::loop() {
       VM_NEXT;                                                     \
     }                                                              \
     pc -= 3;                                                       \
-    if (!comparison(Comparison::name)) return pc_ = pc, false;     \
+    if (!(pc_ = pc, compareOp(Comparison::name))) return pc_ = pc, false;     \
+  }                                                                \
+  VM_NEXT;                                                         \
+  VM_FUSED(name##ImmediateJump, fImmediateCompareJump + uint8_t(Comparison::name)) { \
+    if (need(1) && stack_.back().tag() == tInt && stack_.hasRoom(1)) [[likely]] { \
+      const bool holds = stack_.back().asInt() op int32_t(slot->operand); \
+      stack_.pop();                                                \
+      if (holds == bool(slot->aux)) VM_GO(slot[6].operand);        \
+      VM_NEXT;                                                     \
+    }                                                              \
+    PUSH(Value::ofInt(int32_t(slot->operand)));                    \
+    pc -= 3;                                                       \
+    if (!(pc_ = pc, compareOp(Comparison::name))) return pc_ = pc, false; \
   }                                                                \
   VM_NEXT;
       VM_INT_COMPARISON(Eq, ==)
@@ -642,11 +703,11 @@ bool VelmarCPU::loop() {
       }
 #if defined(__GNUC__)
     end:
-      return ended();
+      return ended(pc);
     undefined:
 #else
       case fEnd:
-        return ended();
+        return ended(pc);
       default:
 #endif
       return pc_ = pc, error(u"opcode undefined ");
