@@ -125,6 +125,13 @@ const Case kPrints[] = {
          P + "    CInt 0\n    CInt 2\n    CChar 102\n    BuiltinCall settype\n" + P +
          "    CInt 1\n    CInt 1\n    CChar 120\n    BuiltinCall settype\n" + P,
      {"1", "f", "0", "0"}},
+    // Pairs and triples the loop runs as one step, with values that are not ints.
+    {"FusedStepsOnOtherTypes",
+     ".global string 1\n    CInt 0\n    CString \"g\"\n    Save\n    Pop\n    CInt 0\n    Load\n" + P +
+         "    CFloat 1.5\n    CInt 2\n    Add\n" + P + "    CFloat 1.5\n    CInt 2\n    LT\n    JmpZ no\n    CString \"lt\"\n" +
+         P + "no:\n    CString \"b\"\n    CInt 3\n    GT\n    JmpNZ big\n    CString \"small\"\n" + P +
+         "big:\n    CFloat 2.5\n    CFloat 2.0\n    GTE\n    JmpZ end\n    CString \"ge\"\n" + P + "end:\n",
+     {"g", "3.5", "lt", "ge"}},
     {"AllocatorThroughBuiltins",
      ".cells 3\n    CInt 5\n    BuiltinCall malloc\n" + P + "    CInt 3\n    BuiltinCall free\n    Pop\n    CInt 2\n"
      "    BuiltinCall malloc\n" + P + "    CInt 3\n    BuiltinCall malloc\n" + P,
@@ -153,6 +160,11 @@ TEST_P(Fails, WithItsBoxAndPosition) {
 const ErrorCase kErrors[] = {
     {"OutOfRange", "CInt 1\n", "Program Counter: 5\nError: Out of range"},
     {"JumpPastTheCode", "Jmp 100\n", "Program Counter: 100\nError: Out of range"},
+    {"ConstantComparisonJumpsPastTheCode", "CInt 1\nCInt 2\nLT\nJmpNZ 100\n", "Program Counter: 100\nError: Out of range"},
+    {"ComparisonJumpsPastTheCode", "CInt 1\nCInt 2\nSwap\nLT\nJmpZ 100\n", "Program Counter: 100\nError: Out of range"},
+    {"ConstantComparisonOfAString", "CString \"s\"\nCInt 2\nLT\nJmpNZ 100\nCInt 1\nCString \"x\"\nSub\n",
+     "Program Counter: 21\nError: Attempt to subtract string\n<1>"},
+    {"FusedBytesAreNoOpcodes", "Nop\n.bytes c8\n", "Program Counter: 2\nError: opcode undefined "},
     {"UndefinedOpcode", "Nop\n.bytes 3a\n", "Program Counter: 2\nError: opcode undefined "},
     {"NegativeArray", "CInt -1\nArray\n", "Program Counter: 6\nError: Negative array index"},
     {"IncrementString", ".global string 1\nCInt 0\nCString \"s\"\nSave\nCInt 0\nIncA\n",
