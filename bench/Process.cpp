@@ -1,5 +1,5 @@
 // velmarc-process-bench: what users run, timed as whole processes. Each case runs
-// `vcshell --headless APPLET` and the same work in lua5.4, each run its own process,
+// `vcshell --headless APPLET` (vcshellv2 for older applets) and the same work in lua5.4, each run its own process,
 // the two alternating, best of several runs each. Prints per case the times to exit,
 // their ratio against the case's target, and vcshell's time to its first output byte
 // and peak memory beside lua5.4's; checks that both wrote the same output.
@@ -83,6 +83,7 @@ void keepBest(Sample& best, Sample s) {
 
 struct Case {
   const char* name;
+  const char* program;           // VCSHELL or VCSHELLV2
   const char* applet;            // in the bench build folder
   std::vector<std::string> lua;  // arguments after lua5.4
   double target;                 // the ratio to stay at or below
@@ -105,16 +106,19 @@ int main() {
   if (!mkdtemp(root)) return 1;
   const std::string lua = std::string(VELMARC_BENCH_SOURCES) + "/lua/";
   const std::vector<Case> cases = {
-      {"start-up", "startup.app", {"-e", ""}, 3.0, false, 21},
-      {"fib", "fib.app", {lua + "fib.lua"}, 1.0, true, 7},
-      {"loop", "loop.app", {lua + "loop.lua"}, 1.0, true, 5},
-      {"conwriteln", "conlines.app", {lua + "conlines.lua"}, 3.0, true, 5},
+      {"start-up", VCSHELL, "startup.app", {"-e", ""}, 3.0, false, 21},
+      {"fib", VCSHELL, "fib.app", {lua + "fib.lua"}, 1.0, true, 7},
+      {"loop", VCSHELL, "loop.app", {lua + "loop.lua"}, 1.0, true, 5},
+      {"conwriteln", VCSHELL, "conlines.app", {lua + "conlines.lua"}, 3.0, true, 5},
+      // Older applets on vcshellv2.
+      {"fib_v2", VCSHELLV2, "fib_v2.app", {lua + "fib.lua"}, 1.0, true, 7},
+      {"loop_v2", VCSHELLV2, "loop_v2.app", {lua + "loop.lua"}, 1.0, true, 5},
   };
   bool ok = true;
   std::printf("%-11s %11s %9s %7s %7s   %13s %11s %11s\n", "case", "vcshell_ms", "lua_ms", "ratio", "target",
               "first_byte_ms", "peak_KiB", "lua_KiB");
   for (const Case& c : cases) {
-    std::vector<std::string> ours = {VCSHELL, "--headless", std::string("--root=") + root,
+    std::vector<std::string> ours = {c.program, "--headless", std::string("--root=") + root,
                                      std::string(VELMARC_BENCH_APPLETS) + "/" + c.applet};
     std::vector<std::string> theirs = {VELMARC_LUA};
     theirs.insert(theirs.end(), c.lua.begin(), c.lua.end());
