@@ -28,20 +28,20 @@ enum Tag : uint32_t {
 class Value {
  public:
   Value() = default;
-  Value(const Value& o) : word_(o.word_), high_(o.high_), tag_(o.tag_), text_(o.text_) { vm::TextRecord::retain(text_); }
-  Value(Value&& o) noexcept : word_(o.word_), high_(o.high_), tag_(o.tag_), text_(o.text_) { o.text_ = nullptr; }
+  Value(const Value& o) : bits_(o.bits_), tag_(o.tag_), text_(o.text_) { vm::TextRecord::retain(text_); }
+  Value(Value&& o) noexcept : bits_(o.bits_), tag_(o.tag_), text_(o.text_) { o.text_ = nullptr; }
   ~Value() { vm::TextRecord::release(text_); }
   Value& operator=(const Value& o) {
     if (this != &o) {
       vm::TextRecord::retain(o.text_);
       vm::TextRecord::release(text_);
-      word_ = o.word_, high_ = o.high_, tag_ = o.tag_, text_ = o.text_;
+      bits_ = o.bits_, tag_ = o.tag_, text_ = o.text_;
     }
     return *this;
   }
   Value& operator=(Value&& o) noexcept {
     std::swap(text_, o.text_);
-    word_ = o.word_, high_ = o.high_, tag_ = o.tag_;
+    bits_ = o.bits_, tag_ = o.tag_;
     return *this;
   }
 
@@ -49,9 +49,8 @@ class Value {
   static Value ofChar(uint16_t v) { return Value(tChar, v); }
   static Value ofFloat(float f) { return Value(tFloat, std::bit_cast<uint32_t>(f)); }
   static Value ofDouble(double d) {
-    uint64_t bits = std::bit_cast<uint64_t>(d);
-    Value v(tDouble, uint32_t(bits));
-    v.high_ = uint32_t(bits >> 32);
+    Value v(tDouble, 0);
+    v.bits_ = std::bit_cast<uint64_t>(d);
     return v;
   }
   static Value ofTagged(uint32_t tag, uint32_t word) { return Value(tag, word); }
@@ -70,11 +69,11 @@ class Value {
   }
 
   uint32_t tag() const { return tag_; }
-  uint32_t word() const { return word_; }
-  int32_t asInt() const { return int32_t(word_); }
-  uint16_t asChar() const { return uint16_t(word_); }
-  float asFloat() const { return std::bit_cast<float>(word_); }
-  double asDouble() const { return std::bit_cast<double>(uint64_t(high_) << 32 | word_); }
+  uint32_t word() const { return uint32_t(bits_); }
+  int32_t asInt() const { return int32_t(word()); }
+  uint16_t asChar() const { return uint16_t(word()); }
+  float asFloat() const { return std::bit_cast<float>(word()); }
+  double asDouble() const { return std::bit_cast<double>(bits_); }
   std::u16string_view text() const {
     return text_ ? std::u16string_view(text_->data(), text_->length) : std::u16string_view();
   }
@@ -89,7 +88,7 @@ class Value {
       vm::TextRecord::release(text_);
       text_ = nullptr;
     }
-    tag_ = tag, word_ = word, high_ = 0;
+    tag_ = tag, bits_ = word;
   }
   // The tag alone, payload words kept (what a float conversion of an odd tag does).
   void retag(uint32_t tag) {
@@ -101,10 +100,12 @@ class Value {
   }
 
  private:
-  Value(uint32_t tag, uint32_t word) : word_(word), tag_(tag) {}
+  Value(uint32_t tag, uint32_t word) : bits_(word), tag_(tag) {}
 
-  uint32_t word_ = 0;
-  uint32_t high_ = 0;
+  // The payload word, and above it the double's second word: one field, so that
+  // a value written in one step is read back in one (two halves written apart
+  // and read together stall the processor).
+  uint64_t bits_ = 0;
   uint32_t tag_ = tInt;
   vm::TextRecord* text_ = nullptr;
 };

@@ -213,7 +213,8 @@ enum Fused : uint8_t {
   fCompareJump,     // a comparison, then a conditional jump (first of six: Eq to GTE)
   fImmediate = fCompareJump + 6,  // an int constant, then Add, Sub, Mult or Mod
   fImmediateCompareJump = fImmediate + 4,  // an int constant, a comparison, a conditional jump
-  fEnd = fImmediateCompareJump + 6,  // a position past the code
+  fLocalStep = fImmediateCompareJump + 6,  // a local's address, a step, Pop: i++ as a statement
+  fEnd,                                    // a position past the code
   fUndefined = 255,         // any byte that is no opcode (the fused codes among them)
 };
 
@@ -243,7 +244,12 @@ std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) const 
     };
     constexpr uint8_t kImmediates[] = {uint8_t(Op::Add), uint8_t(Op::Sub), uint8_t(Op::Mult), uint8_t(Op::Mod)};
     const uint8_t* immediate = std::find(std::begin(kImmediates), std::end(kImmediates), after);
-    if (s.op == uint8_t(Op::CInt) && isComparison(after) && isJump(next + 1)) {
+    const bool isStep = after >= uint8_t(Op::IncA) && after <= uint8_t(Op::DecB);
+    if (s.op == uint8_t(Op::WordPFP) && isStep && next + 1 < codeEnd && code[next + 1] == uint8_t(Op::Pop)) {
+      s.aux = after == uint8_t(Op::IncA) || after == uint8_t(Op::IncB);
+      s.op = fLocalStep;
+      s.length = 5;
+    } else if (s.op == uint8_t(Op::CInt) && isComparison(after) && isJump(next + 1)) {
       // The jump's target is its own slot's operand.
       s.aux = code[next + 1] == uint8_t(Op::JmpNZ);
       s.op = uint8_t(fImmediateCompareJump + (after - uint8_t(Op::Eq)));
@@ -350,6 +356,7 @@ bool VelmarCPU::loop() {
   labels[fImmediateCompareJump + 3] = &&op_LTEImmediateJump;
   labels[fImmediateCompareJump + 4] = &&op_GTImmediateJump;
   labels[fImmediateCompareJump + 5] = &&op_GTEImmediateJump;
+  labels[fLocalStep] = &&op_LocalStep;
   labels[fEnd] = &&end;
   const std::vector<Slot> decoded = decode(labels);
 #define VM_CASE(name) op_##name:
@@ -699,6 +706,21 @@ bool VelmarCPU::loop() {
         Value* cell = cellAt((layout_ == Layout::late ? stackBase : 0) + uint32_t(fp_) + slot->operand);
         if (!cell) return pc_ = pc, false;
         PUSH(*cell);
+        VM_NEXT;
+      }
+      VM_FUSED(LocalStep, fLocalStep) {
+        const uint32_t address = (layout_ == Layout::late ? stackBase : 0) + uint32_t(fp_) + slot->operand;
+        // A stack slot only: anything else may need a report, which the step makes.
+        if (address - stackBase < stack_.size() && address >= stackBase && stack_.hasRoom(1)) [[likely]] {
+          Value& cell = stack_[address - stackBase];
+          if (cell.tag() == tInt) [[likely]] {
+            cell.setInt(int32_t(cell.word() + (slot->aux ? 1u : ~0u)));
+            VM_NEXT;
+          }
+        }
+        // Anything else runs the three as themselves, from the step.
+        PUSH(Value::ofInt(int32_t(address)));
+        pc -= 2;
         VM_NEXT;
       }
 #if defined(__GNUC__)
