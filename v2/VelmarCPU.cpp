@@ -214,7 +214,8 @@ enum Fused : uint8_t {
   fImmediate = fCompareJump + 6,  // an int constant, then Add, Sub, Mult or Mod
   fImmediateCompareJump = fImmediate + 4,  // an int constant, a comparison, a conditional jump
   fLocalStep = fImmediateCompareJump + 6,  // a local's address, a step, Pop: i++ as a statement
-  fEnd,                                    // a position past the code
+  fSetRetReturn,  // SetRet, UnLink, Ret: a function's end
+  fEnd,           // a position past the code
   fUndefined = 255,         // any byte that is no opcode (the fused codes among them)
 };
 
@@ -245,7 +246,12 @@ std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) const 
     constexpr uint8_t kImmediates[] = {uint8_t(Op::Add), uint8_t(Op::Sub), uint8_t(Op::Mult), uint8_t(Op::Mod)};
     const uint8_t* immediate = std::find(std::begin(kImmediates), std::end(kImmediates), after);
     const bool isStep = after >= uint8_t(Op::IncA) && after <= uint8_t(Op::DecB);
-    if (s.op == uint8_t(Op::WordPFP) && isStep && next + 1 < codeEnd && code[next + 1] == uint8_t(Op::Pop)) {
+    if (s.op == uint8_t(Op::SetRet) && after == uint8_t(Op::UnLink) && next + 1 < codeEnd &&
+        code[next + 1] == uint8_t(Op::Ret)) {
+      s.op = fSetRetReturn;
+      s.operand = code[next + 2];
+      s.length = 4;
+    } else if (s.op == uint8_t(Op::WordPFP) && isStep && next + 1 < codeEnd && code[next + 1] == uint8_t(Op::Pop)) {
       s.aux = after == uint8_t(Op::IncA) || after == uint8_t(Op::IncB);
       s.op = fLocalStep;
       s.length = 5;
@@ -357,6 +363,7 @@ bool VelmarCPU::loop() {
   labels[fImmediateCompareJump + 4] = &&op_GTImmediateJump;
   labels[fImmediateCompareJump + 5] = &&op_GTEImmediateJump;
   labels[fLocalStep] = &&op_LocalStep;
+  labels[fSetRetReturn] = &&op_SetRetReturn;
   labels[fEnd] = &&end;
   const std::vector<Slot> decoded = decode(labels);
 #define VM_CASE(name) op_##name:
@@ -668,6 +675,28 @@ bool VelmarCPU::loop() {
         return_ = std::move(stack_.back());
         stack_.pop();
         VM_NEXT;
+      VM_FUSED(SetRetReturn, fSetRetReturn) {
+        // The frame and the return position where the three expect them, and a
+        // return into the code: all in one step.
+        const size_t size = stack_.size();
+        const uint32_t n = slot->operand;
+        if (size >= 3 + size_t(n) && stack_[size - 2].tag() == tFrame && stack_[size - 3].tag() == tReturn) [[likely]] {
+          const uint32_t back = stack_[size - 3].word();
+          if (back != 0 && back < codeEnd) [[likely]] {
+            return_ = std::move(stack_.back());
+            fp_ = stack_[size - 2].word();
+            stack_.popTo(size - 3 - n);
+            PUSH(return_);
+            VM_GO(back);
+            VM_NEXT;
+          }
+        }
+        pc -= 3;  // anything else runs them as themselves
+        if (!need(1)) return pc_ = pc, fault();
+        return_ = std::move(stack_.back());
+        stack_.pop();
+        VM_NEXT;
+      }
       VM_CASE(SetRet0) return_.setInt(0); VM_NEXT;
       VM_CASE(Pop)
         if (!need(1)) return pc_ = pc, fault();

@@ -187,6 +187,7 @@ const ErrorCase kErrors[] = {
     {"ShiftFloat", "CFloat 1.0\nCInt 1\nSL\n", "Program Counter: 9\nError: Attempt to shift float"},
     {"ShiftString", "CString \"h\"\nCInt 1\nSR\n", "Program Counter: 9\nError: Attempt to shift string\n<h>"},
     {"RetWithoutReturnPosition", "CInt 1\nRet 0\n", "Program Counter: 7\nError: Stack corruption detected"},
+    {"FunctionEndWithoutFrame", "CInt 1\nCInt 2\nSetRet\nUnLink\nRet 0\n", "Program Counter: 12\nError: Stack corruption detected"},
     {"UnLinkWithoutFrame", "CInt 1\nUnLink\n", "Program Counter: 6\nError: Stack corruption detected"},
     {"EmptySlot", "BuiltinCall 176\n", "Program Counter: 2\nError: Attempt to call non-present builtin function"},
     {"SlotPastTheTable", "BuiltinCall 237\n", "Program Counter: 2\nError: Attempt to call non-present builtin function"},
