@@ -33,11 +33,13 @@ bool DeviceProgramStarter::startApplet(std::u16string_view devicePath) {
   // The host path: a child reaches an applet on the \Storage Card of this run too.
   std::optional<std::string> host = files_.toHostPath(devicePath);
   if (!host) return false;
+  // Each kind in its own runtime when that is installed beside this one, as the
+  // device's association does: vcshellv2 (whose schedule and launcher start
+  // applets too) hands a newer applet to vcshell as vcshell hands it older ones.
   std::string program = ownProgram();
+  const char* runtime = chooseStartup(*host).kind == AppletKind::v2 ? kV2ProgramName : kV3ProgramName;
   std::error_code ec;
-  if (chooseStartup(*host).kind == AppletKind::v2 &&
-      std::filesystem::is_regular_file(besideThisProgram(kV2ProgramName), ec))
-    program = besideThisProgram(kV2ProgramName);
+  if (std::filesystem::is_regular_file(besideThisProgram(runtime), ec)) program = besideThisProgram(runtime);
   return spawn(program, commandLineFor(settings_, *host));
 }
 

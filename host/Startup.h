@@ -11,6 +11,7 @@ namespace host {
 inline constexpr char16_t kMainClass[] = u"VELMARC_MAIN";
 inline constexpr char16_t kInitialTitle[] = u"VelmarCrt";
 inline constexpr char kV2ProgramName[] = "vcshellv2";
+inline constexpr char kV3ProgramName[] = "vcshell";
 inline constexpr char16_t kMissingV2Caption[] = u"Cannot find VelmarCv2.exe runtime";
 inline constexpr char16_t kMissingV2Text[] =
     u"Go get the VelmarC runtime installer from https://velmarc.example/download";

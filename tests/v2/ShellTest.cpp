@@ -54,9 +54,51 @@ TEST(V2Shell, FilesOfOtherFormatsAreRefused) {
 
 }  // namespace
 
+#include <chrono>
+#include <thread>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/shell/RunSchedule.h"
 #include "v2/host/OlderRuntime.h"
 
 namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The schedule is the device's: vcshellv2 starts what fell due as vcshell does.
+TEST(V2Shell, StartsWhatIsDueWhenItStarts) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("vcshellv2-due-" + std::to_string(getpid()));
+  const fs::path root = dir / "root";
+  fs::remove_all(dir);
+  fs::create_directories(root / "My Documents");
+  fs::create_directories(root / "Windows");
+  fs::copy_file(HELLO_APP, root / "My Documents" / "hello.app");
+  {
+    auto files = platform::fs::FileSystem::open(root.string());
+    platform::clock::SYSTEMTIME past{2001, 1, 0, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(
+        platform::shell::RunSchedule::open(files->systemFolder())->CeRunAppAtTime(u"\\My Documents\\hello.app", &past));
+  }
+  std::ofstream(dir / "script") << "menu Shell>Exit\n";
+  const std::string cmd = "timeout 60 " + std::string(VCSHELLV2_PATH) + " --headless --root='" + root.string() +
+                          "' --script='" + (dir / "script").string() + "' >>'" + (dir / "out").string() + "' 2>&1 </dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << slurp(dir / "out");
+  // The started applet runs in a process of its own: its line comes when it comes.
+  bool started = false;
+  for (int i = 0; i < 600 && !started; ++i) {
+    started = slurp(dir / "out").find("hello from a started applet") != std::string::npos;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(started) << slurp(dir / "out");
+  auto files = platform::fs::FileSystem::open(root.string());
+  EXPECT_TRUE(platform::shell::RunSchedule::open(files->systemFolder())->pending().empty());
+  fs::remove_all(dir);
+}
 
 TEST(V2Shell, TheConsolesPlace) {
   platform::RECT r = v2::consoleRect(240, 320);
