@@ -220,10 +220,13 @@ void HostApp::clearScreen() {
 LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
   const uint16_t id = low(wp);
   if (choice_.launcherMode) {
-    switch (id) {
-      case IDM_EXIT: cleanup(); ui::PostQuitMessage(0); break;
-      case IDM_ERASE: eraseMenu(); break;
-      case IDM_REFRESH: refresh(); break;
+    if (id == IDM_EXIT) {
+      cleanup();
+      ui::PostQuitMessage(0);
+    } else if (id == launcherCommands_.remove) {
+      eraseMenu();
+    } else if (id == launcherCommands_.refresh) {
+      refresh();
     }
     return 0;
   }
@@ -241,6 +244,8 @@ LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
 
 LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   handled = true;
+  // A runtime's own handler replaces the host's (vcshellv2's menu bar messages).
+  if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
   switch (msg) {
     case HM_MENUBAR_SHOW:
       if (choice_.menuBarWanted) recreateMenuBar(true);
@@ -263,7 +268,6 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       deliverConsoleText();
       return 0;
   }
-  if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
   handled = false;
   return 0;
 }

@@ -106,6 +106,11 @@ class HostApp {
 
   // The host messages of the builtin families, which the main window runs.
   void setHostHandlers(const builtins::HostHandlers* handlers) { hostHandlers_ = handlers; }
+  // The launcher menu's Remove and Refresh commands (vcshellv2 has ids of its own).
+  struct LauncherCommands {
+    uint16_t remove = IDM_ERASE, refresh = IDM_REFRESH;
+  };
+  void setLauncherCommands(LauncherCommands c) { launcherCommands_ = c; }
 
   interaction::EventQueue& events() { return events_; }
   HWND mainWindow() const { return mainWindow_; }
@@ -136,6 +141,7 @@ class HostApp {
   WorkerThread* appletThread_ = nullptr;
   AppletRunner* runner_ = nullptr;
   const builtins::HostHandlers* hostHandlers_ = nullptr;
+  LauncherCommands launcherCommands_;
 
   mutable std::mutex textMutex_;
   std::u16string title_ = kInitialTitle;

@@ -45,7 +45,7 @@ void registerMenuResources(const MenuTexts& t) {
                                  resource(t.appletButton, {shell::menuItem(t.about, IDM_ABOUT), shell::menuItem(t.console, IDM_CONSOLE),
                                                            shell::menuSeparator(), shell::menuItem(t.exit, IDM_EXIT)}));
   shell::registerMenuBarResource(kHostInstance, kLauncherMenu,
-                                 resource(t.launcherButton, {shell::menuItem(t.remove, IDM_ERASE), shell::menuItem(t.refresh, IDM_REFRESH),
+                                 resource(t.launcherButton, {shell::menuItem(t.remove, t.removeCommand), shell::menuItem(t.refresh, t.refreshCommand),
                                                              shell::menuSeparator(), shell::menuItem(t.exit, IDM_EXIT)}));
 }
 

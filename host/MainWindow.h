@@ -8,10 +8,12 @@
 
 namespace host {
 
-// The texts of the two menu resources: the applet's drop-down and the launcher's.
+// The texts of the two menu resources (the applet's drop-down and the launcher's),
+// and the launcher's Remove and Refresh commands.
 struct MenuTexts {
   std::u16string appletButton = u"File", about = u"About", console = u"Console", exit = u"Exit";
   std::u16string launcherButton = u"File", remove = u"Remove", refresh = u"Refresh";
+  uint16_t removeCommand = builtins::IDM_ERASE, refreshCommand = builtins::IDM_REFRESH;
 };
 
 class MainWindow {

@@ -273,6 +273,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   if (flavour.consoleToggled) app.onConsoleToggled = [&app, &flavour](bool visible) { flavour.consoleToggled(app, visible); };
   // Through the shell, which follows the launcher's shortcuts to their applets.
   app.startApplet = [&system](std::u16string_view path) { system.open(path); };
+  app.setLauncherCommands({flavour.menus.removeCommand, flavour.menus.refreshCommand});
   MainWindow mainWindow(app, flavour.menus);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;

@@ -19,6 +19,7 @@
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/MessageBox.h"
 #include "v2/Loader.h"
+#include "v2/host/CommandBarMessages.h"
 #include "v2/ResourceFiles.h"
 #include "v2/TableBuiltins.h"
 #include "v2/VelmarCPU.h"
@@ -70,6 +71,7 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
       ui::PostMessageW(app.mainWindow(), ui::WM_CLOSE, 0, 0);
       return platform::LRESULT(0);
     });
+    addCommandBarHandlers(c.table.hostHandlers(), c.app);
   }
 
   host::AppletRunner& runner() override { return *this; }
@@ -167,6 +169,8 @@ host::RuntimeFlavour olderRuntime() {
   f.menus.exit = u"&Exit";
   f.menus.appletButton = u"File";  // "&File" on the device, whose bar underlines the F
   f.menus.launcherButton = u"Shell";
+  f.menus.removeCommand = 40008;
+  f.menus.refreshCommand = 40009;
   // The console item says what it will do next.
   f.consoleToggled = [](host::HostApp& app, bool visible) {
     const platform::HMENU menu = platform::HMENU(
