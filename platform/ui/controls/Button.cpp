@@ -238,7 +238,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!b->penDown) return 0;
       b->penDown = false;
       bool wasPushed = m.pushed() && inside(hwnd, lParam);
-      setPushed(hwnd, false);
+      if (m.pushed()) setPushed(hwnd, false);
       ReleaseCapture();
       if (wasPushed && IsWindow(hwnd)) click(hwnd, *b);
       return 0;
