@@ -2,6 +2,8 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/interaction/controls/ControlBuiltins.h"
+#include "builtins/interaction/menus/MenuBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
@@ -14,6 +16,8 @@ namespace builtins {
 void addStandardBuiltins(BuiltinTable& table) {
   interaction::addConsoleBuiltins(table);
   interaction::addEventBuiltins(table);
+  interaction::addControlBuiltins(table);
+  interaction::addMenuBuiltins(table);
   data::addStringBuiltins(table);
   data::addMathBuiltins(table);
   data::addTimeBuiltins(table);

@@ -263,7 +263,12 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       deliverConsoleText();
       return 0;
   }
-  if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
+  if (msg == builtins::HM_SUBCLASS_CONTROL) {
+    subclassControl(HWND(wp), ui::className(HWND(wp)));
+    return 0;
+  }
+  LRESULT result = 0;
+  if (hostHandlers_ && hostHandlers_->run(mainWindow_, msg, wp, lp, &result)) return result;
   handled = false;
   return 0;
 }
