@@ -4,7 +4,6 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Dialog.h"
 #include "platform/ui/controls/EditControl.h"
-#include "platform/ui/controls/FileDialogButton.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Menu.h"
@@ -25,7 +24,6 @@ void registerControlClasses() {
   registerMenuClass();
   registerDialogClass();
   registerListViewClass();
-  registerFileDialogButtonClass();
 }
 
 }  // namespace platform::ui::controls

@@ -179,7 +179,10 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, 1);
       notifyParent(hwnd, l->focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A double tap is a tap too (the first may have met other rows, the list may
+      // have been refilled since), and then a double tap.
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!IsWindow(hwnd)) return 0;
       if (onScrollBar(hwnd, p)) {
@@ -190,6 +193,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetCapture(hwnd);
       int row = rowAt(hwnd, *l, p);
       if (row >= 0) select(hwnd, *l, row, wParam & MK_SHIFT, wParam & MK_CONTROL);
+      if (msg == WM_LBUTTONDBLCLK) notify(hwnd, LBN_DBLCLK);
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -206,9 +210,6 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CAPTURECHANGED:
       l->penDown = false;
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      notify(hwnd, LBN_DBLCLK);
       return 0;
     case WM_KEYDOWN:
       onKey(hwnd, *l, wParam);

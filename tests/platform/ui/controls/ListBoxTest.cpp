@@ -165,8 +165,10 @@ TEST_F(ListBoxTest, DoubleTapAndKeysNotify) {
   HWND l = makeList(LBS_NOTIFY);
   SetFocus(l);
   take();
-  SendMessageW(l, WM_LBUTTONDBLCLK, 0, MAKELONG(10, rowY(l, 0)));
-  EXPECT_EQ(take(), (std::vector<Seen>{command(20, LBN_DBLCLK)}));
+  SendMessageW(l, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELONG(10, rowY(l, 0)));
+  SendMessageW(l, WM_LBUTTONUP, 0, MAKELONG(10, rowY(l, 0)));
+  EXPECT_EQ(take(), (std::vector<Seen>{command(20, LBN_DBLCLK), command(20, LBN_SELCHANGE)}));
+  EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 0);
   SendMessageW(l, WM_KEYDOWN, VK_DOWN, 0);
   SendMessageW(l, WM_KEYDOWN, VK_END, 0);
   EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 9);
