@@ -60,6 +60,11 @@ ModalAnswer runModal(ModalRequest request, const ModalLoop& loop) {
     std::lock_guard<std::mutex> guard(shared->mutex);
     return shared->answer.has_value();
   };
+  // The answer may come from another thread at once, and its wake-up post needs a
+  // queue to land in: a thread gets its queue on its first message call, and one
+  // that first meets messages here would otherwise lose a post made before it.
+  MSG probe;
+  PeekMessageW(&probe, 0, 0, 0, PM_NOREMOVE);
   ModalTicket ticket = hooks->opened(std::move(request));
   ModalAnswer answer;
   if (ticket.answer) {
