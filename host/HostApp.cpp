@@ -198,6 +198,8 @@ void HostApp::subclassControl(HWND control, std::u16string className) {
       return ui::CallWindowProcW(kept_[index], w, msg, wp, lp);
     });
   }
+  // Once only: a second time would make the forwarder its own previous procedure.
+  if (ui::GetWindowLongW(control, ui::GWL_WNDPROC) == forwarders_[index]) return;
   kept_[index] = ui::SetWindowLongW(control, ui::GWL_WNDPROC, forwarders_[index]);
 }
 
