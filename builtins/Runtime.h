@@ -21,6 +21,12 @@ class DeviceClock;
 namespace platform::fs {
 class FileSystem;
 }
+namespace platform::registry {
+class Registry;
+}
+namespace platform::objectstore {
+class ObjectStore;
+}
 
 namespace builtins {
 
@@ -37,6 +43,10 @@ struct Runtime {
   platform::clock::DeviceClock* clock = nullptr;
   // The device file system; null: every file builtin fails.
   platform::fs::FileSystem* files = nullptr;
+  // The device registry; null: every registry builtin fails.
+  platform::registry::Registry* registry = nullptr;
+  // The device's object store; null: every database builtin fails.
+  platform::objectstore::ObjectStore* objectStore = nullptr;
 
   // The state of type State of this runtime, default-made on first use. State is
   // a family's own type (data::FileBuiltinState, data::Random, ...). Builtins run

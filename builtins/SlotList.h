@@ -124,7 +124,7 @@
   X(108, strsetc, 3, "s, i, ch", "string", "copy of a string with the character at an index replaced") \
   X(109, regwritestr, 4, "root, key, name, text", "int", "writes a string value into the registry; 0 on success") \
   X(110, regwriteint, 4, "root, key, name, value (int)", "int", "writes a 32-bit number value into the registry; 0 on success") \
-  X(111, regreadstr, 3, "root, key, name", "string or int", "reads a string value from the registry; empty string on failure") \
+  X(111, regreadstr, 3, "root, key, name", "string or int", "reads a string value from the registry; the int 0 on failure") \
   X(112, regreadint, 3, "root, key, name", "int", "reads a 32-bit number value from the registry; 0 on failure") \
   X(113, gbitmapfilerop, 4, "string file, int x, int y, int raster index", "none", "draw a bitmap file at x, y with a raster operation index") \
   X(114, shellexec, 3, "verb, file, parameters (strings)", "int", "opens a document or program through the shell with a verb and parameters; nonzero on success") \

@@ -4,9 +4,13 @@
 #include "builtins/interaction/EventBuiltins.h"
 #include "builtins/interaction/controls/ControlBuiltins.h"
 #include "builtins/interaction/menus/MenuBuiltins.h"
+#include "builtins/interaction/graphics/GraphicsBuiltins.h"
+#include "builtins/data/com/ComBuiltins.h"
+#include "builtins/data/database/DatabaseBuiltins.h"
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
@@ -18,11 +22,15 @@ void addStandardBuiltins(BuiltinTable& table) {
   interaction::addEventBuiltins(table);
   interaction::addControlBuiltins(table);
   interaction::addMenuBuiltins(table);
+  interaction::addGraphicsBuiltins(table);
   data::addStringBuiltins(table);
   data::addMathBuiltins(table);
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addRegistryBuiltins(table);
+  data::addComBuiltins(table);
+  data::addDatabaseBuiltins(table);
 }
 
 }  // namespace builtins

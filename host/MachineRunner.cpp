@@ -12,8 +12,8 @@ void MachineRunner::run() {
   // that a runtime error ended; an internal failure (an exception) counts alike.
   bool ended = false;
   try {
-    ended = file_.empty() ? applet::loadAndRunFile(machine_, hostPath_, devicePath_, resources_)
-                          : applet::loadAndRun(machine_, file_, devicePath_, resources_);
+    ended = file_.empty() ? applet::loadAndRunFile(machine_, hostPath_, devicePath_, resources_, libraries_)
+                          : applet::loadAndRun(machine_, file_, devicePath_, resources_, libraries_);
   } catch (...) {
     failed_.store(true);
     throw;

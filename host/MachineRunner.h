@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "applet/LibraryLoader.h"
 #include "applet/ResourceWriter.h"
 #include "host/AppletThread.h"
 #include "vm/Machine.h"
@@ -18,12 +19,13 @@ class MachineRunner : public AppletRunner {
   // `file` holds the applet's bytes when start-up has read them already; empty, the
   // run reads `hostPath`.
   MachineRunner(vm::Machine& machine, std::string hostPath, std::vector<uint8_t> file, std::u16string devicePath,
-                applet::ResourceWriter* resources)
+                applet::ResourceWriter* resources, applet::LibraryLoader* libraries = nullptr)
       : machine_(machine),
         hostPath_(std::move(hostPath)),
         file_(std::move(file)),
         devicePath_(std::move(devicePath)),
-        resources_(resources) {}
+        resources_(resources),
+        libraries_(libraries) {}
 
   void run() override;
   bool stopRequested() override { return !machine_.isRunning(); }
@@ -39,6 +41,7 @@ class MachineRunner : public AppletRunner {
   std::vector<uint8_t> file_;
   std::u16string devicePath_;
   applet::ResourceWriter* resources_;
+  applet::LibraryLoader* libraries_;
   std::atomic<bool> failed_{false};
 };
 

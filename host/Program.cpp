@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
 #include "builtins/data/files/FileBuiltinState.h"
+#include "extension/LibrarySearch.h"
+#include "extension/NativeLoader.h"
 #include "host/AppletLocation.h"
 #include "host/AppletServices.h"
 #include "host/BackingBitmap.h"
@@ -31,7 +34,10 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/net/IrdaLinkSpec.h"
 #include "platform/clock/DeviceClock.h"
+#include "platform/objectstore/ObjectStore.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/text/Utf8.h"
@@ -121,6 +127,13 @@ int runProgram(const Settings& settings) {
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
+  // The socket extension learns its link and its device from the environment,
+  // before any thread that could read the environment runs.
+  {
+    std::error_code ec;
+    setenv(platform::net::kIrdaLinkVariable, settings.irda.c_str(), 1);
+    setenv(platform::net::kIrdaDeviceVariable, fs::absolute(settings.root, ec).lexically_normal().c_str(), 1);
+  }
   AppletLocation location = locateApplet(settings.root, settings.appletPath);
   StartupChoice choice = chooseStartup(location.hostPath);
   // Headless without a script nothing could use the launcher that a path of no
@@ -208,6 +221,17 @@ int runProgram(const Settings& settings) {
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
+  // The device registry, shared with every runtime process of this device root; a
+  // new device gets the keys that the runtime's parts read (NewDeviceKeys.h).
+  std::string registryError;
+  std::unique_ptr<platform::registry::Registry> deviceRegistry =
+      platform::registry::Registry::open(files->systemFolder(), &registryError);
+  if (!deviceRegistry) std::fprintf(stderr, "vcshell: the device registry cannot be opened: %s\n", registryError.c_str());
+  runtime.registry = deviceRegistry.get();
+  std::unique_ptr<platform::objectstore::ObjectStore> objectStore =
+      platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
+  if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
+  runtime.objectStore = objectStore.get();
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
@@ -215,6 +239,7 @@ int runProgram(const Settings& settings) {
     };
   std::unique_ptr<AppletServices> services;
   std::unique_ptr<builtins::TableDispatch> dispatch;
+  std::unique_ptr<extension::NativeLoader> libraries;
   std::unique_ptr<vm::Machine> machine;
   std::unique_ptr<MachineRunner> runner;
   std::unique_ptr<AppletThread> thread;
@@ -232,8 +257,14 @@ int runProgram(const Settings& settings) {
     dispatch = std::make_unique<builtins::TableDispatch>(
         table, runtime, [&runtimeBox](std::u16string_view text) { runtimeBox.show(text); });
     machine = std::make_unique<vm::Machine>(dispatch.get(), &runtimeBox);
+    libraries = std::make_unique<extension::NativeLoader>(
+        extension::libraryFolders(location.hostPath, ownProgram()),
+        [&app](std::u16string_view text, std::u16string_view caption) {
+          app.consoleFlush();
+          messageBox(text, caption);
+        });
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, std::move(appletFile),
-                                             location.devicePath, &resources);
+                                             location.devicePath, &resources, libraries.get());
     services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/display/ViewGeometry.h"
+#include "platform/net/IrdaLinkSpec.h"
 
 namespace host {
 namespace {
@@ -46,6 +47,12 @@ bool parseSerial(const std::string& s, Settings& out) {
   return true;
 }
 
+bool parseIrda(const std::string& s, std::string& out, std::string& why) {
+  if (!platform::net::parseIrdaLink(s, &why)) return false;
+  out = s;
+  return true;
+}
+
 bool parseZoom(const std::string& s, int& out) {
   return parsePositive(s, out) && out <= platform::display::kMaxZoom;
 }
@@ -84,6 +91,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     r.error = "VELMARC_ZOOM: " + kZoomRange + ", got \"" + *v + "\"";
   if (auto v = env("VELMARC_MEMORY"); v && !v->empty() && !parsePositive(*v, s.memoryMiB))
     r.error = "VELMARC_MEMORY: expected a number of MiB, got \"" + *v + "\"";
+  if (auto v = env("VELMARC_IRDA"); v && !v->empty()) {
+    if (std::string why; !parseIrda(*v, s.irda, why)) r.error = "VELMARC_IRDA: " + why;
+  }
   if (auto v = env("VELMARC_SERIAL"); v && !v->empty()) {
     // Several mappings are separated by commas.
     size_t start = 0;
@@ -130,6 +140,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     } else if (auto v = value("--script")) {
       if (v->empty()) r.error = "--script needs a file (or - for standard input)";
       s.script = *v;
+    } else if (auto v = value("--irda")) {
+      if (std::string why; !parseIrda(*v, s.irda, why)) r.error = "--irda: " + why;
     } else if (auto v = value("--serial")) {
       if (!parseSerial(*v, s)) r.error = "--serial: expected COMn:=DEVICE, got \"" + *v + "\"";
     } else {
@@ -168,6 +180,7 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
   out.push_back("--zoom=" + std::to_string(s.zoom));
   out.push_back("--memory=" + std::to_string(s.memoryMiB));
   for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
+  out.push_back("--irda=" + s.irda);
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
   return out;
@@ -197,11 +210,21 @@ word, --script FILE; -h is --help):
   --script=FILE        automation script, - for standard input
   --serial=COMn:=DEV   map a device port to a host serial device; repeatable
                        [VELMARC_SERIAL, comma-separated]
+  --irda=LINK          the infrared stand-in's link [VELMARC_IRDA]:
+                       loopback[:PORT] (default, port 4310): runtimes on this
+                       host with the same port are in range of one another;
+                       HOST:PORT[,HOST:PORT...]: the runtimes at those
+                       addresses (this one answers on the first PORT);
+                       none: no infrared
   --help, --version
 
 The device root is a host folder that holds the device's file system
 (\temp, \My Documents, ...). An applet inside it is seen at its device path;
 an applet elsewhere is seen through the \Storage Card mount of its folder.
+
+Automation servers (regserver, comcreate) are loaded only from the runtime's
+library folder (beside vcshell, or ../lib/velmarc) by file name, and from device
+paths inside the device root; never from any other host path.
 
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard

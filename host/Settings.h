@@ -27,6 +27,7 @@ struct Settings {
   int memoryMiB = 512;   // memory budget of the machine (texts and cells)
   std::string script;    // automation script, "-" for standard input, empty for none
   std::vector<SerialMapping> serial;
+  std::string irda = "loopback";  // the infrared stand-in's link (platform/net/IrdaLinkSpec.h)
   bool help = false;
   bool version = false;
   std::string appletPath;  // host path as given, UTF-8; empty for the launcher

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libfreetype-dev fonts-dejavu-core libstb-dev libsqlite3-dev
+  libsdl2-dev libfreetype-dev fonts-dejavu-core libsqlite3-dev
   libicu-dev libpng-dev libjpeg62-turbo-dev libgif-dev lua5.4 xvfb xauth xdotool imagemagick x11-utils
 )
 

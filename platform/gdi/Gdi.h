@@ -46,11 +46,20 @@ BOOL GetClipBox(HDC hdc, RECT* out);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polyline(HDC hdc, const POINT* points, int count);
+// Closed and filled by the alternate (even-odd) rule, then outlined.
+BOOL Polygon(HDC hdc, const POINT* points, int count);
+// Inside the box (right and bottom excluded), outlined with the pen, filled with the brush.
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 BOOL LineTo(HDC hdc, int x, int y);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);  // the colour set, or CLR_INVALID
 COLORREF GetPixel(HDC hdc, int x, int y);  // in the target's format; CLR_INVALID outside
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+// The source rectangle scaled onto the destination one (nearest pixel); sizes of
+// opposite signs mirror the picture.
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop);
 
 // Text. Text is UTF-16; count -1 means up to a terminating 0 (DrawTextW).
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,

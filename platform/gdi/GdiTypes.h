@@ -79,4 +79,35 @@ struct TEXTMETRICW {
 };
 static_assert(sizeof(TEXTMETRICW) == 60);
 
+// Device-independent bitmaps: the information header, its colour table entries, and
+// the two together as CreateDIBSection takes them (the table follows the header:
+// colours for up to 8 bits, three colour masks with BI_BITFIELDS).
+struct BITMAPINFOHEADER {
+  DWORD biSize = 40;
+  LONG biWidth = 0;
+  LONG biHeight = 0;  // > 0: rows bottom-up; < 0: top-down
+  WORD biPlanes = 1;
+  WORD biBitCount = 0;
+  DWORD biCompression = 0;
+  DWORD biSizeImage = 0;
+  LONG biXPelsPerMeter = 0;
+  LONG biYPelsPerMeter = 0;
+  DWORD biClrUsed = 0;
+  DWORD biClrImportant = 0;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+  BYTE rgbBlue = 0;
+  BYTE rgbGreen = 0;
+  BYTE rgbRed = 0;
+  BYTE rgbReserved = 0;
+};
+static_assert(sizeof(RGBQUAD) == 4);
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[256];  // as many as the header calls for are read
+};
+
 }  // namespace platform::gdi

@@ -45,6 +45,12 @@ bool dashOn(const DashPattern& p, int64_t position) {
 
 }  // namespace
 
+bool penDrawsAt(const LOGPEN& pen, int64_t position) {
+  if (pen.lopnStyle == PS_NULL) return false;
+  const DashPattern* dashes = pen.lopnWidth.x <= 1 ? dashPattern(pen.lopnStyle) : nullptr;
+  return !dashes || dashOn(*dashes, position);
+}
+
 bool intersect(RECT& out, const RECT& a, const RECT& b) {
   out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
          std::min(a.bottom, b.bottom)};
@@ -182,16 +188,37 @@ void Painter::strokeLine(POINT a, POINT b, const LOGPEN& pen, int rop2, int& das
   } else {
     hi = -1;
   }
+  // Minor coordinate of step i rounded to the nearest pixel, halves away from the
+  // start: floor((2 i |minorDelta| + steps) / (2 steps)), kept as a quotient and a
+  // remainder that each step moves on by 2 |minorDelta| (at most one whole step).
+  const int64_t minorSign = minorDelta < 0 ? -1 : 1, twice = 2 * std::llabs(minorDelta), whole = 2 * steps;
+  int64_t quotient = 0, remainder = 0;
+  if (lo <= hi) {
+    const __int128 num = __int128(lo) * twice + steps;
+    quotient = int64_t(num / whole);
+    remainder = int64_t(num % whole);
+  }
+  // One-pixel pens write their pixels here and record the changed box once.
+  const bool thin = width == 1;
+  const uint32_t rawMask = target_->rawMask();
+  RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (int64_t i = lo; i <= hi; ++i) {
+    const int64_t major = majorStart + i * majorSign, minor = minorStart + minorSign * quotient;
+    remainder += twice;
+    if (remainder >= whole) remainder -= whole, ++quotient;
     if (dashes && !dashOn(*dashes, dashPosition + i)) continue;
-    int64_t major = majorStart + i * majorSign;
-    // Minor coordinate rounded to the nearest pixel, halves away from the start.
-    __int128 num = __int128(2) * i * std::llabs(minorDelta) + steps;
-    int64_t minor = minorStart + (minorDelta < 0 ? -1 : 1) * int64_t(num / (__int128(2) * steps));
     int x = int(std::clamp<int64_t>(xMajor ? major : minor, INT32_MIN, INT32_MAX));
     int y = int(std::clamp<int64_t>(xMajor ? minor : major, INT32_MIN, INT32_MAX));
-    stamp(x, y, width, raw, rop2);
+    if (!thin) {
+      stamp(x, y, width, raw, rop2);
+      continue;
+    }
+    const LONG tx = toTarget(int64_t(x) + origin_.x), ty = toTarget(int64_t(y) + origin_.y);
+    if (!visible(tx, ty)) continue;
+    target_->setRaw(tx, ty, rop2 == R2_COPYPEN ? raw : applyRop2(rop2, raw, target_->raw(tx, ty)) & rawMask);
+    box = {std::min(box.left, tx), std::min(box.top, ty), std::max(box.right, tx + 1), std::max(box.bottom, ty + 1)};
   }
+  if (thin) touched(box);
   dashPosition += int(steps % 1000000);
 }
 

@@ -52,6 +52,10 @@ class Painter {
   RECT changed_{0, 0, 0, 0};
 };
 
+// Whether the pen draws the pixel at this position along its path (dashes and dots
+// of one-pixel pens; wider pens draw solid; a null pen never draws).
+bool penDrawsAt(const LOGPEN& pen, int64_t position);
+
 bool intersect(RECT& out, const RECT& a, const RECT& b);
 inline bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 RECT offsetRect(RECT r, int dx, int dy);

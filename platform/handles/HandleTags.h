@@ -15,8 +15,12 @@ enum HandleTag : uint32_t {
   kWindowTag = 1,
   kGdiTag = 2,
   kMenuTag = 3,
+  kComObjectTag = 5,  // automation objects that applets hold
   kWindowProcTag = 6,
   kMessageParamTag = 7,  // far from the small numbers that applets pass as plain ints
+  kRegistryKeyTag = 10,  // not 8: the registry's root keys are 0x80000000 to 0x80000003
+  kDatabaseTag = 11,
+  kDatabaseFindTag = 12,
 };
 
 // The layout of a tagged kind: the bits below the tag split between the slot number

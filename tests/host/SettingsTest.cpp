@@ -28,6 +28,18 @@ TEST(Settings, MemoryBudgetInMiB) {
 
 }  // namespace
 
+TEST(Settings, InfraredLink) {
+  EXPECT_EQ(parseCommandLine({}, envOf({})).settings.irda, "loopback");
+  EXPECT_EQ(parseCommandLine({}, envOf({{"VELMARC_IRDA", "none"}})).settings.irda, "none");
+  auto r = parseCommandLine({"--irda=a:5000,b:5001", "a.app"}, envOf({{"VELMARC_IRDA", "none"}}));
+  EXPECT_EQ(r.settings.irda, "a:5000,b:5001");
+  EXPECT_EQ(parseCommandLine(host::commandLineFor(r.settings, "a.app"), envOf({})).settings.irda, "a:5000,b:5001");
+  for (const char* bad : {"--irda=", "--irda=loopback:0", "--irda=loopback:65530", "--irda=host", "--irda=:5",
+                          "--irda=a:1,", "--irda=a:70000"})
+    EXPECT_NE(parseCommandLine({bad}, envOf({})).error, "") << bad;
+  EXPECT_NE(parseCommandLine({}, envOf({{"VELMARC_IRDA", "loopback:x"}})).error, "");
+}
+
 TEST(Settings, DefaultsFollowTheEnvironment) {
   auto r = parseCommandLine({}, envOf({{"HOME", "/home/u"}}));
   ASSERT_EQ(r.error, "");

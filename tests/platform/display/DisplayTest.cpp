@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "platform/display/DisplayPump.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/HostClipboard.h"
+#include "platform/display/Png.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/WindowDC.h"
@@ -98,16 +98,12 @@ TEST_F(HeadlessTest, ScreenshotIsAPngOfTheDeviceScreen) {
   HeadlessDisplay d;
   std::string path = (std::filesystem::temp_directory_path() / ("velmarc-shot-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(d.screenshot(path));
-  int w = 0, h = 0, n = 0;
-  unsigned char* rgb = stbi_load(path.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(rgb, nullptr);
-  EXPECT_EQ(w, 240);
-  EXPECT_EQ(h, 320);
-  const unsigned char* p = rgb + (6 * 240 + 5) * 3;
-  EXPECT_EQ(p[0], 0xF8);
-  EXPECT_EQ(p[1], 0);
-  EXPECT_EQ(rgb[0], 0);
-  stbi_image_free(rgb);
+  std::optional<gdi::Picture> shot = readPng(path);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 240);
+  EXPECT_EQ(shot->height, 320);
+  EXPECT_EQ(shot->at(5, 6), RGB(0xF8, 0, 0));
+  EXPECT_EQ(shot->at(0, 0), 0u);
   std::remove(path.c_str());
   EXPECT_FALSE(d.screenshot("/nonexistent-dir/x.png"));
 }

@@ -1,7 +1,6 @@
 // The SDL display in a real window. The test runs itself a second time under
 // xvfb-run, where the child case opens the window.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/display/HostClipboard.h"
+#include "platform/display/Png.h"
 #include "platform/display/SdlDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Screen.h"
@@ -104,12 +104,10 @@ TEST(SdlWindowChild, ShowsTheScreenZoomedAndClosesOnRequest) {
 
   std::string shot = (std::filesystem::temp_directory_path() / ("velmarc-sdl-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(display->screenshot(shot));
-  int sw = 0, sh = 0, n = 0;
-  unsigned char* rgb = stbi_load(shot.c_str(), &sw, &sh, &n, 3);
-  ASSERT_NE(rgb, nullptr);
-  EXPECT_EQ(sw, 240);
-  EXPECT_EQ(sh, 320);
-  stbi_image_free(rgb);
+  std::optional<gdi::Picture> picture = readPng(shot);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 240);
+  EXPECT_EQ(picture->height, 320);
   std::remove(shot.c_str());
 
   // The desktop clipboard, with the host's line breaks on its side.

@@ -84,6 +84,44 @@ TEST(Blit, RasterOperationsCombinePatternSourceAndDestination) {
   }
 }
 
+TEST(Blit, EveryTernaryCodeFollowsItsTruthTable) {
+  // With pattern 0xF0, source 0xCC and destination 0xAA in every channel, bit k of
+  // each channel meets the inputs of truth-table entry k, so the result is the code.
+  MemoryCanvas src(1, 1, 24), dst(1, 1, 24);
+  SetPixel(src.dc, 0, 0, RGB(0xCC, 0xCC, 0xCC));
+  HBRUSH brush = CreateSolidBrush(RGB(0xF0, 0xF0, 0xF0));
+  HGDIOBJ old = SelectObject(dst.dc, brush);
+  for (DWORD code = 0; code < 256; ++code) {
+    SetPixel(dst.dc, 0, 0, RGB(0xAA, 0xAA, 0xAA));
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, code << 16));
+    EXPECT_EQ(dst.at(0, 0), RGB(BYTE(code), BYTE(code), BYTE(code))) << code;
+  }
+  SelectObject(dst.dc, old);
+  DeleteObject(brush);
+}
+
+TEST(Blit, StretchDoublesHalvesAndMirrors) {
+  MemoryCanvas src(10, 10), dst(40, 40);
+  // A 10 by 10 source with one dark pixel in each of its two left corners.
+  SetPixel(src.dc, 0, 0, 0);
+  SetPixel(src.dc, 0, 9, RGB(255, 0, 0));
+  ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 20, 20, src.dc, 0, 0, 10, 10, SRCCOPY));
+  EXPECT_EQ(dst.row(0, 0, 4), "##..");
+  EXPECT_EQ(dst.row(1, 0, 4), "##..");
+  EXPECT_EQ(dst.row(2, 0, 4), "....");
+  EXPECT_EQ(dst.at(1, 19), RGB(0xF8, 0, 0));
+  EXPECT_EQ(dst.at(2, 19), dst.white);
+  EXPECT_EQ(dst.at(20, 0), dst.white);  // nothing past the destination
+  // Opposite signs mirror, over x - 10 to x (x excluded): the dark corner lands on the right.
+  ASSERT_TRUE(StretchBlt(dst.dc, 39, 20, -10, 10, src.dc, 0, 0, 10, 10, SRCCOPY));
+  EXPECT_EQ(dst.row(20, 28, 40), "..........#.");
+  // Halving keeps one pixel of each pair.
+  MemoryCanvas small(10, 10);
+  ASSERT_TRUE(StretchBlt(small.dc, 0, 0, 10, 10, dst.dc, 0, 0, 20, 20, SRCCOPY));
+  EXPECT_EQ(small.row(0, 0, 3), "#..");
+  EXPECT_EQ(small.at(0, 9), RGB(0xF8, 0, 0));
+}
+
 TEST(Blit, PatBltNeedsNoSource) {
   MemoryCanvas c(4, 4);
   SelectObject(c.dc, GetStockObject(BLACK_BRUSH));

@@ -37,13 +37,20 @@ TEST(Robustness, RandomDrawingCallsWithExtremeArguments) {
         POINT pts[5];
         for (POINT& p : pts) p = {value(), value()};
         Polyline(dc, pts, 1 + any(5));
+        Polygon(dc, pts, 1 + any(5));
+        Ellipse(dc, value(), value(), value(), value());
+        RoundRect(dc, value(), value(), value(), value(), value(), value());
         SetROP2(dc, R2_COPYPEN);
         SelectObject(dc, old);
         DeleteObject(pen);
         break;
       }
       case 2: SetPixel(dc, value(), value(), COLORREF(random())); break;
-      case 3: BitBlt(dc, value(), value(), value(), value(), source.dc, value(), value(), DWORD(any(256)) << 16); break;
+      case 3:
+        BitBlt(dc, value(), value(), value(), value(), source.dc, value(), value(), DWORD(any(256)) << 16);
+        StretchBlt(dc, value(), value(), value(), value(), any(2) ? source.dc : dc, value(), value(), value(), value(),
+                   DWORD(any(256)) << 16);
+        break;
       case 4:
       case 5: {
         LOGFONTW f;

@@ -2,13 +2,13 @@
 // an SDL2 window on a virtual X server.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/display/Png.h"
 
 namespace {
 
@@ -49,12 +49,11 @@ struct DemoTest : ::testing::Test {
   }
 
   std::optional<Image> load(const std::string& name) {
-    Image img;
-    int channels = 0;
-    unsigned char* data = stbi_load((dir / name).string().c_str(), &img.width, &img.height, &channels, 3);
-    if (!data) return std::nullopt;
-    img.rgb.assign(data, data + size_t(img.width * img.height * 3));
-    stbi_image_free(data);
+    std::optional<platform::gdi::Picture> picture = platform::display::readPng((dir / name).string());
+    if (!picture) return std::nullopt;
+    Image img{picture->width, picture->height, {}};
+    for (platform::COLORREF c : picture->pixels)
+      img.rgb.insert(img.rgb.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
     return img;
   }
 };
