@@ -1,10 +1,16 @@
 #include "platform/ui/controls/ScrollBarModel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform::ui::controls {
 
-int ScrollBarModel::maxPos() const { return std::max(min_, max_ - std::max(page_ - 1, 0)); }
+namespace {
+// Ranges may span every int (an applet's SBM_SETRANGE): their sizes are 64-bit.
+int64_t sizeOf(int min, int max) { return int64_t(max) - min + 1; }
+}  // namespace
+
+int ScrollBarModel::maxPos() const { return int(std::max<int64_t>(min_, int64_t(max_) - std::max(page_ - 1, 0))); }
 
 int ScrollBarModel::clamp(int pos) const { return std::clamp(pos, min_, maxPos()); }
 
@@ -18,7 +24,7 @@ int ScrollBarModel::setRange(int min, int max) {
   int before = pos_;
   min_ = min;
   max_ = std::max(min, max);
-  page_ = std::min(page_, max_ - min_ + 1);
+  page_ = int(std::min<int64_t>(page_, sizeOf(min_, max_)));
   pos_ = clamp(pos_);
   return before;
 }
@@ -28,8 +34,8 @@ int ScrollBarModel::setInfo(const SCROLLINFO& info) {
     min_ = info.nMin;
     max_ = std::max(info.nMin, info.nMax);
   }
-  if (info.fMask & SIF_PAGE) page_ = int(std::min<UINT>(info.nPage, UINT(max_ - min_ + 1)));
-  page_ = std::min(page_, max_ - min_ + 1);
+  if (info.fMask & SIF_PAGE) page_ = int(std::min<int64_t>({int64_t(info.nPage), sizeOf(min_, max_), INT32_MAX}));
+  page_ = int(std::min<int64_t>(page_, sizeOf(min_, max_)));
   if (info.fMask & SIF_POS) pos_ = info.nPos;
   pos_ = clamp(pos_);
   return pos_;
@@ -46,12 +52,13 @@ ScrollBarModel::Layout ScrollBarModel::layout(int length, int thickness) const {
   Layout l;
   l.arrow = std::min(thickness, length / 2);
   l.trackLength = std::max(0, length - 2 * l.arrow);
-  int range = max_ - min_ + 1;
+  int64_t range = sizeOf(min_, max_);
   int minThumb = std::min(l.trackLength, std::max(6, thickness / 2));
   l.thumbLength = page_ > 0 ? std::max(minThumb, int(int64_t(l.trackLength) * page_ / range)) : minThumb;
   l.thumbLength = std::min(l.thumbLength, l.trackLength);
-  int travel = l.trackLength - l.thumbLength, span = maxPos() - min_;
-  l.thumbStart = l.arrow + (span > 0 ? int(int64_t(travel) * (pos_ - min_) / span) : 0);
+  int travel = l.trackLength - l.thumbLength;
+  int64_t span = int64_t(maxPos()) - min_;
+  l.thumbStart = l.arrow + (span > 0 ? int(travel * (int64_t(pos_) - min_) / span) : 0);
   return l;
 }
 
@@ -67,10 +74,11 @@ ScrollBarModel::Part ScrollBarModel::partAt(int offset, int length, int thicknes
 
 int ScrollBarModel::posAt(int thumbStart, int length, int thickness) const {
   Layout l = layout(length, thickness);
-  int travel = l.trackLength - l.thumbLength, span = maxPos() - min_;
+  int travel = l.trackLength - l.thumbLength;
+  int64_t span = int64_t(maxPos()) - min_;
   if (travel <= 0 || span <= 0) return min_;
-  int along = std::clamp(thumbStart - l.arrow, 0, travel);
-  return clamp(min_ + int((int64_t(along) * span + travel / 2) / travel));
+  int64_t along = std::clamp<int64_t>(int64_t(thumbStart) - l.arrow, 0, travel);
+  return clamp(int(min_ + (along * span + travel / 2) / travel));
 }
 
 }  // namespace platform::ui::controls

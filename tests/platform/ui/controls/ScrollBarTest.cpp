@@ -4,6 +4,8 @@
 
 #include "platform/ui/controls/ScrollBarModel.h"
 
+#include <cstdint>
+
 namespace uitest {
 namespace {
 
@@ -26,6 +28,25 @@ TEST(ScrollBarModel, PositionsStayWithinTheRangeLessAPage) {
   m.getInfo(info);
   EXPECT_EQ(info.nMin, 5);
   EXPECT_EQ(info.nMax, 5);
+}
+
+TEST(ScrollBarModel, TheWholeIntRangeWorks) {
+  ScrollBarModel m;
+  m.setRange(INT32_MIN, INT32_MAX);
+  SCROLLINFO info;
+  info.fMask = SIF_PAGE | SIF_POS;
+  info.nPage = 0xFFFFFFFF;
+  info.nPos = INT32_MAX;
+  m.setInfo(info);
+  EXPECT_EQ(m.page(), INT32_MAX);
+  EXPECT_EQ(m.maxPos(), 1);  // INT32_MAX - (INT32_MAX - 1)
+  EXPECT_EQ(m.pos(), 1);
+  info.nPage = 0;
+  m.setInfo(info);
+  EXPECT_EQ(m.pos(), INT32_MAX);
+  EXPECT_EQ(m.layout(100, 10).thumbStart, 84);
+  EXPECT_EQ(m.posAt(INT32_MIN, 100, 10), INT32_MIN);
+  EXPECT_EQ(m.posAt(INT32_MAX, 100, 10), INT32_MAX);
 }
 
 TEST(ScrollBarModel, GeometryPlacesTheThumbByThePosition) {
