@@ -232,12 +232,12 @@
   X(216, serclrbreak, 1, "handle", "int", "clears the break state of a port") \
   X(217, sersetbreak, 1, "handle", "int", "puts a port in break state") \
   X(218, sererrors, 2, "handle, second argument not read", "int", "clears and returns the port's error flags, -1 on failure") \
-  X(219, serwritebyte, 2, "handle, value (int)", "int", "writes one byte to a handle") \
-  X(220, serwritestr, 2, "handle, text (string)", "int", "writes a string to a handle as one byte per character") \
-  X(221, serwritechar, 2, "handle, ch (char)", "int", "writes one character to a handle as two bytes") \
-  X(222, serwritewstr, 2, "handle, text (string)", "int", "writes a string to a handle as two bytes per character") \
-  X(223, serwriteint, 2, "handle, value (int)", "int", "writes a 32-bit integer to a handle as four bytes") \
-  X(224, serreadbyte, 1, "handle", "int", "reads one byte from a handle") \
+  X(219, serwritebyte, 2, "handle, value (int)", "int", "writes one byte to a handle; 1, or 0 when nothing was written") \
+  X(220, serwritestr, 2, "handle, text (string)", "int", "writes a string to a handle as one byte per character; the characters written") \
+  X(221, serwritechar, 2, "handle, ch (char)", "int", "writes one character to a handle as two bytes; the bytes written") \
+  X(222, serwritewstr, 2, "handle, text (string)", "int", "writes a string to a handle as two bytes per character; the bytes written") \
+  X(223, serwriteint, 2, "handle, value (int)", "int", "writes a 32-bit integer to a handle as four bytes; the bytes written") \
+  X(224, serreadbyte, 1, "handle", "int", "reads one byte from a handle; 0-255, or -1 when nothing came") \
   X(225, serreadchar, 1, "handle", "char", "reads one two-byte character from a handle") \
   X(226, serreadint, 1, "handle", "int", "reads a four-byte integer from a handle") \
   X(227, popupat2, 3, "item string, x, y", "int", "same as popupat (slot 200): pop-up menu at x, y from an item string; returns the chosen id") \

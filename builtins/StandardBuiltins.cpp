@@ -10,8 +10,10 @@
 #include "builtins/data/files/FileBuiltins.h"
 #include "builtins/data/math/MathBuiltins.h"
 #include "builtins/data/memory/MemoryBuiltins.h"
+#include "builtins/data/ports/PortBuiltins.h"
 #include "builtins/data/registry/RegistryBuiltins.h"
 #include "builtins/data/strings/StringBuiltins.h"
+#include "builtins/data/system/SystemBuiltins.h"
 #include "builtins/data/time/TimeBuiltins.h"
 
 namespace builtins {
@@ -28,9 +30,11 @@ void addStandardBuiltins(BuiltinTable& table) {
   data::addTimeBuiltins(table);
   data::addMemoryBuiltins(table);
   data::addFileBuiltins(table);
+  data::addPortBuiltins(table);
   data::addRegistryBuiltins(table);
   data::addComBuiltins(table);
   data::addDatabaseBuiltins(table);
+  data::addSystemBuiltins(table);
 }
 
 }  // namespace builtins

@@ -2,6 +2,7 @@
 
 #include "platform/fs/DevicePath.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/Shortcut.h"
 #include "platform/text/Utf8.h"
 
 namespace host {
@@ -13,6 +14,13 @@ using platform::fs::FILE_ATTRIBUTE_TEMPORARY;
 bool isAppletExtension(std::u16string_view name) {
   size_t dot = name.rfind(u'.');
   return dot != std::u16string_view::npos && platform::fs::sameName(name.substr(dot), u".app");
+}
+
+// A shortcut to an applet is listed as the applet is; starting it follows it.
+bool isAppletShortcut(platform::fs::FileSystem& files, std::u16string_view path) {
+  if (!platform::shell::isShortcutPath(path)) return false;
+  std::optional<platform::shell::CommandLine> target = platform::shell::readShortcut(files, path);
+  return target && isAppletExtension(target->program);
 }
 
 // The entries of one folder ("" is the root), as find reports them.
@@ -31,7 +39,7 @@ void scan(platform::fs::FileSystem& files, const std::u16string& folder, std::ve
   for (const platform::fs::FindData& e : entriesOf(files, folder)) {
     std::u16string path = folder + u"\\" + e.cFileName;
     if (!(e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      if (isAppletExtension(e.cFileName)) out.push_back(path);
+      if (isAppletExtension(e.cFileName) || isAppletShortcut(files, path)) out.push_back(path);
     } else if (!(folder.empty() && (e.dwFileAttributes & FILE_ATTRIBUTE_TEMPORARY))) {
       scan(files, path, out);
     }

@@ -1,5 +1,5 @@
-// The launcher's view of the device: every applet file (".app", any case) in the
-// whole device file system, depth-first in directory-listing order (the device
+// The launcher's view of the device: every applet file (".app", any case) and
+// every shortcut (".lnk") to one in the whole device file system, depth-first in directory-listing order (the device
 // file system's, which is name order without regard to case, so the list is the
 // same at every scan).
 #pragma once

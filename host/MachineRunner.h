@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@ class MachineRunner : public AppletRunner {
 
   void run() override;
   bool stopRequested() override { return !machine_.isRunning(); }
-  void requestStop() override { machine_.requestStop(); }
+  void requestStop() override {
+    machine_.requestStop();
+    if (onStopRequested) onStopRequested();
+  }
   bool closeAfterRun() override { return machine_.closeAfterRun().load(); }
   void setCloseAfterRun() override;
+  // Told after the host has asked the machine to stop: builtins blocked in a wait
+  // of their own (a port's) are ended, so the stop is seen.
+  std::function<void()> onStopRequested;
   // Whether a runtime error (or an internal failure) ended the run.
   bool failed() const { return failed_.load(); }
 

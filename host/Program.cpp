@@ -13,6 +13,7 @@
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
 #include "builtins/data/files/FileBuiltinState.h"
+#include "builtins/data/ports/PortBuiltinState.h"
 #include "extension/LibrarySearch.h"
 #include "extension/NativeLoader.h"
 #include "host/AppletLocation.h"
@@ -25,7 +26,9 @@
 #include "host/MachineRunner.h"
 #include "host/MainWindow.h"
 #include "host/RuntimeProcess.h"
+#include "host/SerialWaitThread.h"
 #include "host/StartCheck.h"
+#include "host/SystemServices.h"
 #include "host/Startup.h"
 #include "platform/automation/Activity.h"
 #include "platform/automation/Session.h"
@@ -34,6 +37,7 @@
 #include "platform/display/WindowSystemBridge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gdi/Screen.h"
+#include "platform/serial/CommPorts.h"
 #include "platform/net/IrdaLinkSpec.h"
 #include "platform/clock/DeviceClock.h"
 #include "platform/objectstore/ObjectStore.h"
@@ -124,6 +128,7 @@ int handOffToV2(const Settings& settings) {
 }  // namespace
 
 int runProgram(const Settings& settings) {
+  if (settings.runDue) return runDueOnce(settings);
   const bool onScreen = platform::display::chooseDisplay(settings.headless) == platform::display::DisplayKind::Sdl;
   for (const std::string& why : {rootProblem(settings.root, settings.rootLabel), scriptProblem(settings.script)})
     if (!why.empty()) return cannotStart(why);
@@ -166,6 +171,23 @@ int runProgram(const Settings& settings) {
   if (std::u16string mapped = files->toDevicePath(location.hostPath); !mapped.empty())
     location.devicePath = mapped;
   applet::TempResources resources(*files);
+  // The ports of an applet run, mapped before anything runs so that a peer can
+  // attach to a pseudo-terminal or a listener at once. The launcher opens none, and
+  // leaves listening ports free for the applets it starts.
+  platform::serial::CommPorts ports(files->handles());
+  ports.onNote = [](const std::string& note) {
+    std::fprintf(stderr, "vcshell: %s\n", note.c_str());
+    std::fflush(stderr);
+  };
+  if (choice.kind == AppletKind::v3 && !choice.launcherMode && refused.empty()) {
+    for (const SerialMapping& m : settings.serial) {
+      std::string why, announce;
+      if (!ports.map(m.port, *platform::serial::parsePortTarget(m.target), &why, &announce))
+        return cannotStart("--serial: " + why);
+      if (!announce.empty()) std::fprintf(stderr, "vcshell: %s\n", announce.c_str());
+    }
+    std::fflush(stderr);
+  }
 
   if (choice.kind == AppletKind::v2) return handOffToV2(settings);
   if (choice.launcherMode) {
@@ -188,6 +210,7 @@ int runProgram(const Settings& settings) {
   displayOptions.title = "VelmarC";
   std::unique_ptr<platform::display::Display> display = platform::display::createDisplay(displayOptions);
   session.setHeadless(display->kind() == platform::display::DisplayKind::Headless);
+  SystemServices system(settings, *files, display->kind() == platform::display::DisplayKind::Headless);
   // The host thread's waits, modal loops included, take the display's input and
   // show the screen from now on.
   platform::display::DisplayPump pump(*display);
@@ -197,8 +220,13 @@ int runProgram(const Settings& settings) {
   HostApp app(choice, settings.screenWidth, settings.screenHeight);
   app.setFileSystem(files.get());
   app.setRegistry(&registry);
-  app.onCleanup = [&resources] { resources.deleteAll(); };
-  app.startApplet = [&settings](std::u16string_view path) { startRuntime(settings, path); };
+  SerialWaitThread serialWait(ports, app.events(), [&app] { return app.mainWindow(); });
+  app.onCleanup = [&resources, &serialWait] {
+    resources.deleteAll();
+    serialWait.stopWaiting();
+  };
+  // Through the shell, which follows the launcher's shortcuts to their applets.
+  app.startApplet = [&system](std::u16string_view path) { system.open(path); };
   MainWindow mainWindow(app);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;
@@ -218,6 +246,7 @@ int runProgram(const Settings& settings) {
   builtins::Runtime runtime;
   runtime.appletPath = location.devicePath;
   runtime.files = files.get();
+  runtime.state<builtins::data::PortBuiltinState>() = {&ports, &serialWait};
   // The device's own time, shared by every runtime process of this device root.
   platform::clock::DeviceClock clock(files->systemFolder());
   runtime.clock = &clock;
@@ -232,6 +261,7 @@ int runProgram(const Settings& settings) {
       platform::objectstore::ObjectStore::open(files->systemFolder(), &registryError);
   if (!objectStore) std::fprintf(stderr, "vcshell: the object store cannot be opened: %s\n", registryError.c_str());
   runtime.objectStore = objectStore.get();
+  system.connect(runtime);
   // A file dialog brings back the task bar and the input-panel button.
   if (choice.fullScreen)
     runtime.state<builtins::data::FileBuiltinState>().restoreFullScreen = [main] {
@@ -265,6 +295,7 @@ int runProgram(const Settings& settings) {
         });
     runner = std::make_unique<MachineRunner>(*machine, location.hostPath, std::move(appletFile),
                                              location.devicePath, &resources, libraries.get());
+    runner->onStopRequested = [&ports] { ports.abortAll(); };
     services = std::make_unique<AppletServices>(app, *runner);
     runtime.host = services.get();
     app.events().setObserver(&activityLink);
@@ -287,6 +318,7 @@ int runProgram(const Settings& settings) {
   // know what the script will answer.
   if (!session.start()) return kExitCannotStart;
   if (thread) thread->start();
+  system.watchSchedule(clock);
 
   int code = mainWindow.runMessageLoop();
   if (!refused.empty()) code = kExitCannotStart;

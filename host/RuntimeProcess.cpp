@@ -18,14 +18,15 @@ std::string ownProgram() {
   return ec ? std::string() : p.string();
 }
 
-pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args) {
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args, SpawnLookup lookup) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+  const auto spawn = lookup == SpawnLookup::searchPath ? posix_spawnp : posix_spawn;
+  return spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
 int runToEnd(const std::string& program, const std::vector<std::string>& args) {
@@ -33,10 +34,6 @@ int runToEnd(const std::string& program, const std::vector<std::string>& args) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return kExitCannotStart;
   return WIFEXITED(status) ? WEXITSTATUS(status) : kExitRuntimeError;
-}
-
-void startRuntime(const Settings& settings, std::u16string_view appletPath) {
-  spawnProgram(ownProgram(), commandLineFor(settings, platform::text::utf16ToUtf8(appletPath)));
 }
 
 }  // namespace host

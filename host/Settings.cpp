@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/display/ViewGeometry.h"
+#include "platform/serial/PortTarget.h"
 #include "platform/net/IrdaLinkSpec.h"
 
 namespace host {
@@ -39,11 +40,26 @@ bool parseScreen(const std::string& s, Settings& out) {
   return true;
 }
 
-// "COMn:=DEVICE"
-bool parseSerial(const std::string& s, Settings& out) {
+// "COMn:=TARGET"; the reason in *why when it is not.
+bool parseSerial(const std::string& s, Settings& out, std::string* why) {
+  *why = "expected COMn:=TARGET (a device path, pty, tcp:HOST:PORT or listen:PORT), got \"" + s + "\"";
   size_t eq = s.find(":=");
   if (eq == std::string::npos || eq == 0 || eq + 2 >= s.size()) return false;
-  out.serial.push_back({s.substr(0, eq + 1), s.substr(eq + 2)});
+  std::string port = s.substr(0, eq + 1), target = s.substr(eq + 2), reason;
+  if (!platform::serial::validPortName(port)) {
+    *why = "expected a port name like COM1:, got \"" + port + "\"";
+    return false;
+  }
+  if (!platform::serial::parsePortTarget(target, &reason)) {
+    *why = port + " " + reason + ", got \"" + target + "\"";
+    return false;
+  }
+  for (const SerialMapping& m : out.serial)
+    if (platform::serial::samePortName(m.port, port)) {
+      *why = port + " is mapped twice";
+      return false;
+    }
+  out.serial.push_back({port, target});
   return true;
 }
 
@@ -100,11 +116,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     for (;;) {
       size_t comma = v->find(',', start);
       std::string one = v->substr(start, comma == std::string::npos ? comma : comma - start);
-      if (!one.empty() && !parseSerial(one, s)) r.error = "VELMARC_SERIAL: expected COMn:=DEVICE, got \"" + one + "\"";
+      std::string why;
+      if (!one.empty() && !parseSerial(one, s, &why)) r.error = "VELMARC_SERIAL: " + why;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
   }
+  if (auto v = env("VELMARC_HOST_OPEN"); v && *v == "1") s.hostOpen = true;
   if (!r.error.empty()) return r;
 
   size_t i = 0;
@@ -127,6 +145,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     if (a == "--help") s.help = true;
     else if (a == "--version") s.version = true;
     else if (a == "--headless") s.headless = true;
+    else if (a == "--host-open") s.hostOpen = true;
+    else if (a == "--run-due") s.runDue = true;
     else if (auto v = value("--root")) {
       if (v->empty()) r.error = "--root needs a folder";
       s.root = *v;
@@ -143,7 +163,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, const EnvLook
     } else if (auto v = value("--irda")) {
       if (std::string why; !parseIrda(*v, s.irda, why)) r.error = "--irda: " + why;
     } else if (auto v = value("--serial")) {
-      if (!parseSerial(*v, s)) r.error = "--serial: expected COMn:=DEVICE, got \"" + *v + "\"";
+      std::string why;
+      if (!parseSerial(*v, s, &why)) r.error = "--serial: " + why;
     } else {
       r.error = "unknown option " + a + " (see --help)";
     }
@@ -179,8 +200,9 @@ std::vector<std::string> commandLineFor(const Settings& s, const std::string& ap
                 std::to_string(s.screenBpp));
   out.push_back("--zoom=" + std::to_string(s.zoom));
   out.push_back("--memory=" + std::to_string(s.memoryMiB));
-  for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.device);
+  for (const auto& m : s.serial) out.push_back("--serial=" + m.port + "=" + m.target);
   out.push_back("--irda=" + s.irda);
+  if (s.hostOpen) out.push_back("--host-open");
   out.push_back("--");
   if (!appletPath.empty()) out.push_back(appletPath);
   return out;
@@ -208,14 +230,29 @@ word, --script FILE; -h is --help):
   --memory=MiB         memory budget of the applet's texts and cells
                        (default 512) [VELMARC_MEMORY]
   --script=FILE        automation script, - for standard input
-  --serial=COMn:=DEV   map a device port to a host serial device; repeatable
-                       [VELMARC_SERIAL, comma-separated]
+  --serial=COMn:=TARGET
+                       where a device port goes; repeatable [VELMARC_SERIAL,
+                       comma-separated]. TARGET is a host serial device
+                       (/dev/ttyUSB0); pty, a pseudo-terminal whose path is
+                       written to standard error for a terminal program to
+                       attach to; tcp:HOST:PORT, a connection made when the
+                       applet opens the port; or listen:[HOST:]PORT, a
+                       listener on 127.0.0.1 unless HOST is given (port 0
+                       takes a free one, written to standard error). Over
+                       TCP the line settings are only recorded and the modem
+                       lines read as off. An unmapped port fails to open, as
+                       on a device without it
   --irda=LINK          the infrared stand-in's link [VELMARC_IRDA]:
                        loopback[:PORT] (default, port 4310): runtimes on this
                        host with the same port are in range of one another;
                        HOST:PORT[,HOST:PORT...]: the runtimes at those
                        addresses (this one answers on the first PORT);
                        none: no infrared
+  --host-open          let the shell hand documents that no device program
+                       opens to the host's opener, xdg-open (never executable
+                       files) [VELMARC_HOST_OPEN=1]
+  --run-due            start the device's scheduled runs that are due, then
+                       exit (for a timer or cron; see the README)
   --help, --version
 
 The device root is a host folder that holds the device's file system
@@ -228,7 +265,8 @@ paths inside the device root; never from any other host path.
 
 Automation (headless runs): console text goes to standard output; every
 message box writes 'msgbox "CAPTION": TEXT' and 'msgbox -> BUTTON' to standard
-error, the input dialog 'input "PROMPT"' and 'input -> TEXT'. When the applet
+error, the input dialog 'input "PROMPT"' and 'input -> TEXT', and each sound
+'sound NAME' (a system sound) or 'sound PATH' (a file). When the applet
 has ended and the script is exhausted, vcshell closes its window and exits.
 The script has one command a line (# starts a comment; coordinates are
 screen pixels):
@@ -252,7 +290,8 @@ exit status does not change for it.
 Exit status:
   0  the program ended normally, or its user (or the script) closed it
   1  a runtime error (or an internal failure) ended the applet
-  2  the run could not start: a bad option, an unusable --root or --script,
+  2  the run could not start: a bad option, --run-due with an applet path, an
+     unusable --root or --script,
      a script line that is no command, a file the loader refuses, an older
      applet without vcshellv2 beside vcshell, a script given to a launcher
      while another launcher of the device runs (which comes forward instead),

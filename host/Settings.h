@@ -10,9 +10,11 @@
 
 namespace host {
 
+// A device port and where it goes (platform/serial/PortTarget.h): a host serial
+// device, pty, tcp:HOST:PORT or listen:[HOST:]PORT.
 struct SerialMapping {
   std::string port;    // "COM1:"
-  std::string device;  // "/dev/ttyUSB0"
+  std::string target;  // "/dev/ttyUSB0", "pty", ...
 };
 
 struct Settings {
@@ -28,6 +30,8 @@ struct Settings {
   std::string script;    // automation script, "-" for standard input, empty for none
   std::vector<SerialMapping> serial;
   std::string irda = "loopback";  // the infrared stand-in's link (platform/net/IrdaLinkSpec.h)
+  bool hostOpen = false;  // documents without a device program may go to the host's opener
+  bool runDue = false;    // start the device's scheduled runs that are due, then exit
   bool help = false;
   bool version = false;
   std::string appletPath;  // host path as given, UTF-8; empty for the launcher

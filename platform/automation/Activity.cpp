@@ -69,7 +69,13 @@ bool Activity::idle() const {
 
 bool Activity::waitsOnlyForScript(bool timersRunning) const {
   std::lock_guard lock(mutex_);
-  return started_ && !ended_ && modals_ == 0 && waiting_ && !inputSinceWait_ && !(byTimers_ && timersRunning);
+  return started_ && !ended_ && modals_ == 0 && waiting_ && !inputSinceWait_ &&
+         !(byTimers_ && (timersRunning || portWaiting_));
+}
+
+void Activity::portWaiting(bool on) {
+  std::lock_guard lock(mutex_);
+  portWaiting_ = on;
 }
 
 bool Activity::ended() const {

@@ -21,6 +21,9 @@ class Activity {
   // `byTimers`: the wait is one for any event, which a timer's tick ends too.
   void waiting(bool on, bool byTimers = false);
   void inputQueued();
+  // A port wait runs on the serial-wait thread: like a timer's tick, its event ends
+  // a wait for any event.
+  void portWaiting(bool on);
   // The program was asked to end (closed by its user or the script, or by itself):
   // it quits once the applet returns, or when closed again while it stays blocked.
   void endRequested();
@@ -36,7 +39,8 @@ class Activity {
   bool waitIdle(int ms) const;
   bool waitEnded(int ms) const;
   // The applet is blocked in a wait that nothing but a script's input can end now:
-  // nothing has come for it, no box is open, and no running timer would end it.
+  // nothing has come for it, no box is open, and no running timer or port wait
+  // would end it.
   bool waitsOnlyForScript(bool timersRunning) const;
 
  private:
@@ -48,6 +52,7 @@ class Activity {
   bool ended_ = false;
   bool waiting_ = false;
   bool byTimers_ = false;
+  bool portWaiting_ = false;
   bool inputSinceWait_ = false;
   bool endRequested_ = false;
   int modals_ = 0;

@@ -92,7 +92,7 @@ SqlDatabase::SqlDatabase(const std::string& path, std::string_view schema) : pat
   try {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
-    exec("PRAGMA journal_mode=WAL");
+    setJournalToWal();
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
     Transaction t(*this, Transaction::kWrite);
@@ -139,6 +139,23 @@ void SqlDatabase::exec(const char* text) {
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) fail(db_, rc, text);
+}
+
+// Switching the journal needs the file to itself for a moment, and SQLite answers
+// "busy" there without asking the busy handler when a second runtime of the device
+// opens the store at the same moment. So this step waits out the other one itself,
+// within the same time-out.
+void SqlDatabase::setJournalToWal() {
+  for (int waited = 0;; waited += 2) {
+    try {
+      exec("PRAGMA journal_mode=WAL");
+      return;
+    } catch (const SqlError& e) {
+      if ((e.code & 0xFF) != SQLITE_BUSY && (e.code & 0xFF) != SQLITE_LOCKED) throw;
+      if (waited >= kBusyTimeoutMs) throw;
+    }
+    ::usleep(2000);
+  }
 }
 
 int64_t SqlDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }

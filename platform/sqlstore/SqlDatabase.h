@@ -91,6 +91,7 @@ class SqlDatabase {
 
  private:
   friend class Transaction;
+  void setJournalToWal();
   sqlite3* db_ = nullptr;
   std::string path_;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;

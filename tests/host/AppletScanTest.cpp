@@ -68,3 +68,14 @@ TEST(AppletScanText, ItemTextIsTheNameWithoutFolderAndExtension) {
   EXPECT_EQ(host::appletItemText(u"\\my.game.app"), u"my.game");
   EXPECT_EQ(host::appletItemText(u"\\dir.d\\noext"), u"noext");
 }
+
+TEST_F(AppletScan, ListsShortcutsToAppletsAsTheAppletsAre) {
+  put("Games/a.app");
+  fs::create_directories(root_ + "/Windows/Start Menu");
+  std::ofstream(root_ + "/Windows/Start Menu/Game.lnk") << "14#\\Games\\a.app";
+  std::ofstream(root_ + "/Windows/Start Menu/Notes.lnk") << "15#\\Notes\\a.txt";
+  std::ofstream(root_ + "/Windows/Start Menu/Broken.lnk") << "not a shortcut.app";
+  EXPECT_EQ(host::scanApplets(*files_),
+            (std::vector<std::u16string>{u"\\Games\\a.app", u"\\Windows\\Start Menu\\Game.lnk"}));
+  EXPECT_EQ(host::appletItemText(u"\\Windows\\Start Menu\\Game.lnk"), u"Game");
+}

@@ -60,7 +60,7 @@ TEST(Settings, DefaultsFollowTheEnvironment) {
   EXPECT_EQ(r.settings.zoom, 3);
   ASSERT_EQ(r.settings.serial.size(), 2u);
   EXPECT_EQ(r.settings.serial[1].port, "COM3:");
-  EXPECT_EQ(r.settings.serial[1].device, "/dev/b");
+  EXPECT_EQ(r.settings.serial[1].target, "/dev/b");
 
   r = parseCommandLine({}, envOf({{"DISPLAY", ":1"}, {"VELMARC_HEADLESS", "1"}, {"VELMARC_ROOT", "/r"}}));
   EXPECT_TRUE(r.settings.headless);
@@ -122,7 +122,8 @@ TEST(Settings, AnOptionAfterThePathIsAnErrorUnlessDashesMarkThePath) {
 
 TEST(Settings, BadValuesAreErrors) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--screen=240"}, {"--screen=0x320"},
-                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=17"}, {"--zoom=x"}, {"--serial=COM1"},
+                                        {"--screen=240x320x7"}, {"--zoom=0"}, {"--zoom=17"}, {"--zoom=x"}, {"--serial=COM1"}, {"--serial=COM1:=ttyS0"},
+                                        {"--serial=COMX:=pty"}, {"--serial=COM1:=tcp:h"},
                                         {"--root="}, {"--script="}, {"--frobnicate"}}) {
     auto r = parseCommandLine(args, envOf({}));
     EXPECT_NE(r.error, "") << args[0];
@@ -147,4 +148,20 @@ TEST(Settings, HelpVersionAndTheCommandLineOfAnotherInstance) {
   EXPECT_TRUE(back.settings.headless);
   EXPECT_EQ(back.settings.serial.size(), 1u);
   EXPECT_EQ(back.settings.appletPath, "\\A B.app");
+}
+
+TEST(Settings, HostOpenAndRunDue) {
+  EXPECT_FALSE(parseCommandLine({}, envOf({})).settings.hostOpen);
+  EXPECT_FALSE(parseCommandLine({}, envOf({{"VELMARC_HOST_OPEN", "0"}})).settings.hostOpen);
+  EXPECT_TRUE(parseCommandLine({}, envOf({{"VELMARC_HOST_OPEN", "1"}})).settings.hostOpen);
+  auto r = parseCommandLine({"--host-open", "--run-due"}, envOf({}));
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.settings.hostOpen);
+  EXPECT_TRUE(r.settings.runDue);
+  // A started runtime may open documents on the host as this one may; it runs its applet.
+  auto back = parseCommandLine(host::commandLineFor(r.settings, "\\a.app"), envOf({}));
+  EXPECT_TRUE(back.settings.hostOpen);
+  EXPECT_FALSE(back.settings.runDue);
+  EXPECT_FALSE(parseCommandLine(host::commandLineFor(host::Settings{}, "\\a.app"), envOf({})).settings.hostOpen);
+  EXPECT_NE(parseCommandLine({"--host-open=yes"}, envOf({})).error, "");
 }

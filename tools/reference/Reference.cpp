@@ -171,6 +171,23 @@ until `fileclose`:
 
 )";
 
+constexpr char kPortIntro[] = R"(
+### Ports
+
+The line-settings string of `seropen`, `iropen`, `serportopen` and `serportopen2`:
+the first five characters, each position with its own meaning (`8N1N`: 8 data bits,
+no parity, one stop bit, no flow control). A character a position does not know
+keeps the port's setting.
+
+)";
+
+constexpr char kSystemIntro[] = R"(
+### Sounds and system settings
+
+The flags of `playsound` (second argument), added together:
+
+)";
+
 constexpr char kTimeIntro[] = R"(
 ### Time parts
 
@@ -233,10 +250,28 @@ std::string fileModes() {
   return out + "\n" + kFileNote + "\n";
 }
 
+std::string portNotes() {
+  std::string out = kPortIntro;
+  out += noteTable("Position: character", "Setting", kPortSettings);
+  out += "\nEvent bits, for `sersetmask`, `sergetmask` and the result of `serwait` (and wParam of event 12):\n\n";
+  out += noteTable("Bit", "Event", kPortEvents);
+  out += "\nError bits of `sererrors`:\n\n";
+  out += noteTable("Bit", "Error", kPortErrors);
+  return out + "\n" + kPortNote + "\n";
+}
+
 std::string timeParts() {
   std::string out = kTimeIntro;
   out += noteTable("Address", "Part", kTimeParts);
   return out + "\n" + kTimeNote + "\n";
+}
+
+std::string systemNotes() {
+  std::string out = kSystemIntro;
+  out += noteTable("Flag", "Meaning", kSoundFlags);
+  out += "\nThe settings of `getsysparam` and `setsysparam`:\n\n";
+  out += noteTable("Setting", "Meaning", kSystemSettings);
+  return out + "\n" + kSystemNote + "\n";
 }
 
 }  // namespace
@@ -265,7 +300,9 @@ std::string referenceMarkdown() {
   out += eventCodes();
   out += messageBoxKinds();
   out += fileModes();
+  out += portNotes();
   out += timeParts();
+  out += systemNotes();
   return out;
 }
 
