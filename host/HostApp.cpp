@@ -198,6 +198,8 @@ void HostApp::subclassControl(HWND control, std::u16string className) {
       return ui::CallWindowProcW(kept_[index], w, msg, wp, lp);
     });
   }
+  // Once only: a second time would make the forwarder its own previous procedure.
+  if (ui::GetWindowLongW(control, ui::GWL_WNDPROC) == forwarders_[index]) return;
   kept_[index] = ui::SetWindowLongW(control, ui::GWL_WNDPROC, forwarders_[index]);
 }
 
@@ -263,7 +265,12 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       deliverConsoleText();
       return 0;
   }
-  if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
+  if (msg == builtins::HM_SUBCLASS_CONTROL) {
+    subclassControl(HWND(wp), ui::className(HWND(wp)));
+    return 0;
+  }
+  LRESULT result = 0;
+  if (hostHandlers_ && hostHandlers_->run(mainWindow_, msg, wp, lp, &result)) return result;
   handled = false;
   return 0;
 }
