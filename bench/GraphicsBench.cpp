@@ -45,15 +45,7 @@ class MainOnly : public interaction::HostServices {
   platform::HWND window = 0;
 };
 
-class NoMemory : public vm::MachineAccess {
- public:
-  bool load(uint32_t, vm::Value&) override { return false; }
-  bool store(uint32_t, const vm::Value&) override { return false; }
-  uint32_t allocate(uint32_t) override { return 0; }
-  bool free(uint32_t) override { return false; }
-  void requestStop() override {}
-  void setExitFunction(int32_t) override {}
-};
+using NoMemory = vm::NoMachineMemory;
 
 // A device: screen, main window, backing bitmap and the builtin table.
 struct Device {

@@ -23,15 +23,7 @@
 
 namespace {
 
-class NoMemory : public vm::MachineAccess {
- public:
-  bool load(uint32_t, vm::Value&) override { return false; }
-  bool store(uint32_t, const vm::Value&) override { return false; }
-  uint32_t allocate(uint32_t) override { return 0; }
-  bool free(uint32_t) override { return false; }
-  void requestStop() override {}
-  void setExitFunction(int32_t) override {}
-};
+using NoMemory = vm::NoMachineMemory;
 
 // A device folder with both stores and the builtins that use them.
 struct Device {

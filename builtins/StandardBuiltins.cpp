@@ -2,6 +2,8 @@
 
 #include "builtins/interaction/ConsoleBuiltins.h"
 #include "builtins/interaction/EventBuiltins.h"
+#include "builtins/interaction/controls/ControlBuiltins.h"
+#include "builtins/interaction/menus/MenuBuiltins.h"
 #include "builtins/interaction/graphics/GraphicsBuiltins.h"
 #include "builtins/data/com/ComBuiltins.h"
 #include "builtins/data/database/DatabaseBuiltins.h"
@@ -20,6 +22,8 @@ namespace builtins {
 void addStandardBuiltins(BuiltinTable& table) {
   interaction::addConsoleBuiltins(table);
   interaction::addEventBuiltins(table);
+  interaction::addControlBuiltins(table);
+  interaction::addMenuBuiltins(table);
   interaction::addGraphicsBuiltins(table);
   data::addStringBuiltins(table);
   data::addMathBuiltins(table);

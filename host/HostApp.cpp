@@ -198,6 +198,8 @@ void HostApp::subclassControl(HWND control, std::u16string className) {
       return ui::CallWindowProcW(kept_[index], w, msg, wp, lp);
     });
   }
+  // Once only: a second time would make the forwarder its own previous procedure.
+  if (ui::GetWindowLongW(control, ui::GWL_WNDPROC) == forwarders_[index]) return;
   kept_[index] = ui::SetWindowLongW(control, ui::GWL_WNDPROC, forwarders_[index]);
 }
 
@@ -245,7 +247,8 @@ LRESULT HostApp::command(WPARAM wp, LPARAM lp) {
 LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   handled = true;
   // A runtime's own handler replaces the host's (vcshellv2's menu bar messages).
-  if (const builtins::HostHandler* handler = hostHandlers_ ? hostHandlers_->find(msg) : nullptr) return (*handler)(wp, lp);
+  LRESULT result = 0;
+  if (hostHandlers_ && hostHandlers_->run(mainWindow_, msg, wp, lp, &result)) return result;
   switch (msg) {
     case HM_MENUBAR_SHOW:
       if (choice_.menuBarWanted) recreateMenuBar(true);
@@ -267,6 +270,10 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     case HM_CONSOLE_TEXT:
       deliverConsoleText();
       return 0;
+  }
+  if (msg == builtins::HM_SUBCLASS_CONTROL) {
+    subclassControl(HWND(wp), ui::className(HWND(wp)));
+    return 0;
   }
   handled = false;
   return 0;

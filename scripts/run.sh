@@ -10,7 +10,7 @@ scripts/deps.sh
 mkdir -p build/release
 log=build/release/run-build.log
 if ! { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build build/release -j "$(nproc)" --target vcshell velmarc_examples; } >"$log" 2>&1; then
+       cmake --build build/release -j "$(nproc)" --target vcshell vcshellv2 vchelp velmarc_examples; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "scripts/run.sh: the build failed (log above, also in $log)" >&2
   exit 1

@@ -29,4 +29,16 @@ class MachineAccess {
   virtual void setExitFunction(int32_t index) = 0;
 };
 
+// A machine without applet memory, for builtins that never reach it (benchmarks and
+// tests of such families): every address names nothing, nothing can be allocated.
+class NoMachineMemory : public MachineAccess {
+ public:
+  bool load(uint32_t, Value&) override { return false; }
+  bool store(uint32_t, const Value&) override { return false; }
+  uint32_t allocate(uint32_t) override { return 0; }
+  bool free(uint32_t) override { return false; }
+  void requestStop() override {}
+  void setExitFunction(int32_t) override {}
+};
+
 }  // namespace vm

@@ -87,8 +87,10 @@ LRESULT UiDevice::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // flush is posted: paint this thread's windows here, or they never would be.
       for (HWND top : ui::topLevelWindows())
         if (ui::GetWindowThreadProcessId(top, nullptr) == threads::GetCurrentThreadId()) ui::UpdateWindow(top);
-      ui::MSG pending;
-      if (lp < kMaxFlushRounds && ui::PeekMessageW(&pending, 0, 0, 0, ui::PM_NOREMOVE)) {
+      // Only a look: a peek would handle a message sent meanwhile right here, and one
+      // that opens a modal UI (a pop-up menu the applet asked for) would keep this
+      // flush, and the script waiting on it, from ending until that UI is answered.
+      if (lp < kMaxFlushRounds && ui::GetQueueStatus(ui::QS_ALLINPUT) != 0) {
         ui::PostMessageW(hwnd, kFlush, wp, lp + 1);
         return 0;
       }

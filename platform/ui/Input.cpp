@@ -18,6 +18,8 @@ using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
+std::atomic<bool> hardwareKeyboard{true};
+
 // Bit 0x80: down; bit 0x01: toggled by each press. The asynchronous state follows
 // the keyboard; the synchronous one follows the key messages as threads take them,
 // so that a key's meaning (shifted or not) does not depend on how late it is read.
@@ -154,13 +156,24 @@ void penUp(int x, int y, DWORD time) {
   postPenLocked(WM_LBUTTONUP, x, y, time);
 }
 
-void keyDown(BYTE vk, DWORD time) { keyEvent(vk, false, KF_TEXT_SEPARATE, time); }
+void keyDown(BYTE vk, DWORD time) {
+  if (hardwareKeyboard.load()) keyEvent(vk, false, KF_TEXT_SEPARATE, time);
+}
 
-void keyUp(BYTE vk, DWORD time) { keyEvent(vk, true, KF_TEXT_SEPARATE, time); }
+void keyUp(BYTE vk, DWORD time) {
+  if (hardwareKeyboard.load()) keyEvent(vk, true, KF_TEXT_SEPARATE, time);
+}
 
-void character(char16_t ch, DWORD time) { postKey(WM_CHAR, ch, 1, time); }
+void character(char16_t ch, DWORD time) {
+  if (hardwareKeyboard.load()) postKey(WM_CHAR, ch, 1, time);
+}
 
 }  // namespace input
+
+BOOL EnableHardwareKeyboard(BOOL enable) {
+  hardwareKeyboard = enable != 0;
+  return 1;
+}
 
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD) {
   LPARAM bits = LPARAM(scan) << 16;
@@ -189,6 +202,7 @@ void resetInputLocked() {
   for (auto& k : keyState) k = 0;
   for (auto& k : syncState) k = 0;
   pen() = PenState{};
+  hardwareKeyboard = true;
 }
 
 }  // namespace detail

@@ -25,6 +25,9 @@ void character(char16_t ch, DWORD time = now());
 
 }  // namespace input
 
+// Whether the keyboard's keys and characters reach windows (the display backends'
+// input); keys that keybd_event makes always do. TRUE.
+BOOL EnableHardwareKeyboard(BOOL enable);
 // A key stroke as if from the keyboard; TranslateMessage makes its character.
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extraInfo);
 // High bit set while the key is down; bit 0 toggles with each press.

@@ -23,6 +23,23 @@ using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
+// Positions and sizes come from applets too: kept within 2^24 pixels, so that no
+// sum of them (a rectangle's edges, a child's screen position through its
+// ancestors) leaves the range of an int.
+constexpr int kMaxCoordinate = 1 << 24;
+
+RECT placement(int x, int y, int width, int height) {
+  x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
+  y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+  width = std::clamp(width, 0, kMaxCoordinate);
+  height = std::clamp(height, 0, kMaxCoordinate);
+  return {x, y, x + width, y + height};
+}
+
+}  // namespace
+
+namespace {
+
 Window* findOrFail(HWND hwnd) {
   Window* w = findLocked(hwnd);
   if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -161,9 +178,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* clsName, const char16_t* win
       if (x == CW_USEDEFAULT) x = s.workArea.left, y = s.workArea.top;
       if (width == CW_USEDEFAULT) width = s.workArea.right - s.workArea.left, height = s.workArea.bottom - s.workArea.top;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    w->rect = {x, y, x + width, y + height};
+    w->rect = placement(x, y, width, height);
     currentQueue();
     // Children stack up in creation order (the first is on top, which is also the
     // dialog order); a new top-level window goes on top of the others.
@@ -455,10 +470,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     RECT before = windowRectScreenLocked(*w);
     bool visible = isVisibleLocked(*w);
     RECT r = w->rect;
-    if (!(flags & SWP_NOMOVE)) r = offsetRect(r, x - r.left, y - r.top);
+    RECT asked = placement(x, y, cx, cy);
+    if (!(flags & SWP_NOMOVE)) r = offsetRect(r, asked.left - r.left, asked.top - r.top);
     if (!(flags & SWP_NOSIZE)) {
-      r.right = r.left + std::max(cx, 0);
-      r.bottom = r.top + std::max(cy, 0);
+      r.right = r.left + (asked.right - asked.left);
+      r.bottom = r.top + (asked.bottom - asked.top);
     }
     moved = r.left != w->rect.left || r.top != w->rect.top;
     sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);

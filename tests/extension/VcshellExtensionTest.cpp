@@ -7,16 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/HostFile.h"
+
 namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 TEST(VcshellExtension, TheAppletsOwnFolderComesBeforeTheRuntimes) {
   stdfs::path dir = stdfs::path(testing::TempDir()) / ("vcshell-extension-" + std::to_string(getpid()));

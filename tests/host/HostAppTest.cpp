@@ -197,6 +197,9 @@ TEST(HostApp, OnlyTheSixStandardControlClassesAreSubclassed) {
     EXPECT_EQ(ui::SendMessageW(made[i], kWhichClass, 0, 0), i);
   }
   EXPECT_EQ(forwarders.size(), 6u);
+  // Asked again (an applet can send the host's message itself), nothing changes.
+  for (int i = 0; i < 6; ++i) h.app.subclassControl(made[i], names[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ui::SendMessageW(made[i], kWhichClass, 0, 0), i);
   ui::SendMessageW(made[3], host::WM_LBUTTONDOWN, 0, xy(1, 2));
   ui::SendMessageW(made[6], host::WM_LBUTTONDOWN, 0, xy(1, 2));
   interaction::EventRecord r;

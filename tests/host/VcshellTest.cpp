@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/HostFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,12 +25,7 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 class Vcshell : public testing::Test {
  protected:

@@ -11,17 +11,13 @@
 #include <sstream>
 
 #include "tests/netlib/LinkPort.h"
+#include "tests/HostFile.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 std::string lines(std::initializer_list<const char*> l) {
   std::string out;

@@ -65,19 +65,20 @@ TEST(Reference, MarksWhatTheRuntimeProvidesAndCountsIt) {
     EXPECT_EQ(rows[n].here, s->fn ? "yes" : "not yet") << s->name;
     (s->fn ? provided : lacking)++;
   }
-  // Both kinds exist today; the marks would say nothing if either were empty.
+  // Every named builtin may be provided by now; none provided would say nothing.
   EXPECT_GT(provided, 0u);
-  EXPECT_GT(lacking, 0u);
+  EXPECT_EQ(provided + lacking, named);
   EXPECT_NE(doc.find("**" + std::to_string(provided) + " of the " + std::to_string(named) +
                      " builtins are available in this runtime**"),
             std::string::npos);
 }
 
 TEST(Reference, QuotesTheMessageOfABuiltinNotBuiltYet) {
+  // A table without the families: the first named slot is one not built.
   builtins::BuiltinTable table;
-  builtins::addStandardBuiltins(table);
   unsigned slot = 0;
-  while (!table.slot(slot)->name[0] || table.slot(slot)->fn) ++slot;
+  while (slot < table.size() && (!table.slot(slot)->name[0] || table.slot(slot)->fn)) ++slot;
+  ASSERT_LT(slot, table.size());
   const std::u16string wide = builtins::TableDispatch::missingText(table, slot);
   std::string text(wide.begin(), wide.end());
   const std::string name = table.slot(slot)->name, number = std::to_string(slot);

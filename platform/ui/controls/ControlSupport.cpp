@@ -113,6 +113,63 @@ void paintScrollBars(HWND hwnd, ScrollState vertical, ScrollState horizontal) {
   gdi::ReleaseDC(hwnd, dc);
 }
 
+void fillRect(HDC dc, const RECT& r, COLORREF color) {
+  HBRUSH brush = gdi::CreateSolidBrush(color);
+  gdi::FillRect(dc, &r, brush);
+  gdi::DeleteObject(brush);
+}
+
+void frameRect(HDC dc, const RECT& r, COLORREF color, int t) {
+  RECT sides[] = {{r.left, r.top, r.right, r.top + t},
+                  {r.left, r.bottom - t, r.right, r.bottom},
+                  {r.left, r.top, r.left + t, r.bottom},
+                  {r.right - t, r.top, r.right, r.bottom}};
+  for (const RECT& s : sides) fillRect(dc, s, color);
+}
+
+void focusFrame(HDC dc, const RECT& r) {
+  for (int x = r.left; x < r.right; x += 2) {
+    gdi::PatBlt(dc, x, r.top, 1, 1, gdi::DSTINVERT);
+    gdi::PatBlt(dc, x, r.bottom - 1, 1, 1, gdi::DSTINVERT);
+  }
+  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+    gdi::PatBlt(dc, r.left, y, 1, 1, gdi::DSTINVERT);
+    gdi::PatBlt(dc, r.right - 1, y, 1, 1, gdi::DSTINVERT);
+  }
+}
+
+void drawGlyph(HDC dc, int x, int y, std::initializer_list<const char*> rows, COLORREF color) {
+  int row = 0;
+  for (const char* bits : rows) {
+    for (int col = 0; bits[col]; ++col)
+      if (bits[col] == '#') gdi::SetPixel(dc, x + col, y + row, color);
+    ++row;
+  }
+}
+
+void drawArrow(HDC dc, const RECT& box, Arrow direction, COLORREF color) {
+  int size = std::max(2, std::min(box.right - box.left, box.bottom - box.top) / 3);
+  int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  bool vertical = direction == Arrow::up || direction == Arrow::down;
+  bool forward = direction == Arrow::down || direction == Arrow::right;
+  // Rows of the triangle from its base to its point, each one pixel shorter at both ends.
+  for (int i = 0; i < size; ++i) {
+    int offset = forward ? i - size / 2 : size / 2 - i;
+    int half = size - 1 - i;
+    RECT line = vertical ? RECT{cx - half, cy + offset, cx + half + 1, cy + offset + 1}
+                         : RECT{cx + offset, cy - half, cx + offset + 1, cy + half + 1};
+    fillRect(dc, line, color);
+  }
+}
+
+void drawControlText(HDC dc, HFONT font, std::u16string_view text, RECT r, UINT format, COLORREF color) {
+  HGDIOBJ old = gdi::SelectObject(dc, controlFont(font));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, color);
+  gdi::DrawTextW(dc, text.data(), int(text.size()), &r, format);
+  gdi::SelectObject(dc, old);
+}
+
 }  // namespace platform::ui::controls
 
 namespace platform::ui::controls {

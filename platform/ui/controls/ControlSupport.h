@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +72,19 @@ struct ScrollState {
   int first = 0, page = 1, total = 1;
 };
 void paintScrollBars(HWND hwnd, ScrollState vertical, ScrollState horizontal);
+
+// Drawing in the device's flat look: black lines on white, inverted when pressed.
+void fillRect(HDC dc, const RECT& r, COLORREF color);
+void frameRect(HDC dc, const RECT& r, COLORREF color, int thickness = 1);  // inside r
+// A dotted frame that inverts what lies under it, so it shows on any colour.
+void focusFrame(HDC dc, const RECT& r);
+// A small picture given as rows of '#' (drawn) and '.' (left alone), top left at x, y.
+void drawGlyph(HDC dc, int x, int y, std::initializer_list<const char*> rows, COLORREF color);
+enum class Arrow { up, down, left, right };
+// A filled triangle pointing `direction`, centred in `box`.
+void drawArrow(HDC dc, const RECT& box, Arrow direction, COLORREF color);
+// A control's text in its font and colour; DrawTextW's format.
+void drawControlText(HDC dc, HFONT font, std::u16string_view text, RECT r, UINT format, COLORREF color);
 
 }  // namespace platform::ui::controls
 

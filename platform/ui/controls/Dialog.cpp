@@ -430,7 +430,10 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
       return 1;
     case VK_RETURN: {
       if (code & DLGC_WANTALLKEYS) break;
-      WORD id = LOWORD(uint32_t(SendMessageW(dialog, DM_GETDEFID, 0, 0)));
+      // A push button with the focus answers Enter itself; otherwise the default one.
+      WORD id = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                    ? WORD(GetDlgCtrlID(msg->hwnd))
+                    : LOWORD(uint32_t(SendMessageW(dialog, DM_GETDEFID, 0, 0)));
       SendMessageW(dialog, WM_COMMAND, id, LPARAM(GetDlgItem(dialog, id)));
       return 1;
     }

@@ -10,8 +10,6 @@
 #include "platform/ui/controls/ControlSupport.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Dialog.h"
-#include "platform/ui/controls/FileDialogButton.h"
-#include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/MessageBox.h"
 #include "platform/ui/MessageParams.h"
 #include "platform/ui/Modal.h"
@@ -28,6 +26,7 @@ constexpr WORD kNameId = 100, kTypeId = 101, kFoldersId = 102, kFilesId = 103, k
 constexpr UINT WM_FILEDLG_OPENFOLDER = WM_USER + 0x121;
 
 constexpr int kRow = 20, kGap = 3;
+constexpr int kTypeListHeight = 80;  // of the type box's dropped list
 constexpr const char16_t* kUp = u"..";
 constexpr const char16_t* kRoot = u"\\";
 
@@ -97,20 +96,24 @@ void sortNames(std::vector<std::u16string>& names) {
             [](const std::u16string& a, const std::u16string& b) { return fs::foldName(a) < fs::foldName(b); });
 }
 
-void fillList(HWND list, const std::vector<std::u16string>& items) {
-  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t i = 0; i < items.size(); ++i) {
-    PointerParam text(std::u16string_view(items[i].c_str(), items[i].size() + 1));
-    LVITEMW item;
-    item.mask = LVIF_TEXT;
-    item.iItem = int(i);
-    item.pszText = uint32_t(text.value());
-    PointerParam record(&item);
-    SendMessageW(list, LVM_INSERTITEMW, 0, record.value());
+// A list box or a combo box filled with the items in order.
+void fillList(HWND list, UINT reset, UINT add, const std::vector<std::u16string>& items) {
+  SendMessageW(list, reset, 0, 0);
+  for (const std::u16string& item : items) {
+    PointerParam text(item.c_str());
+    SendMessageW(list, add, 0, text.value());
   }
 }
 
-int selectedItem(HWND list) { return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); }
+int selectedItem(HWND list) { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+// Whether a key that moves a list's selection is down: the change came from the
+// keyboard, not from a tap.
+bool movingByKey() {
+  for (BYTE vk : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END})
+    if (GetKeyState(vk) < 0) return true;
+  return false;
+}
 
 class FileDialog {
  public:
@@ -127,12 +130,12 @@ class FileDialog {
     registerControlClasses();
     DialogTemplate t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 160, 180, caption_);
     t.addItem(WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, 0, kNameId, kEditAtom, u"");
-    t.addItem(WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0, IDOK, kFileDialogButtonClass, u"OK");
-    t.addItem(WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0, IDCANCEL, kFileDialogButtonClass, u"Cancel");
-    t.addItem(WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0, kTypeId, kFileDialogButtonClass, u"");
-    DWORD listStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-    t.addItem(listStyle, 0, 0, 0, 0, 0, kFoldersId, WC_LISTVIEWW, u"");
-    t.addItem(listStyle, 0, 0, 0, 0, 0, kFilesId, WC_LISTVIEWW, u"");
+    t.addItem(WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0, IDOK, kButtonAtom, u"OK");
+    t.addItem(WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, 0, IDCANCEL, kButtonAtom, u"Cancel");
+    t.addItem(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 0, 0, 0, 0, kTypeId, kComboBoxAtom, u"");
+    DWORD listStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY;
+    t.addItem(listStyle, 0, 0, 0, 0, 0, kFoldersId, kListBoxAtom, u"");
+    t.addItem(listStyle, 0, 0, 0, 0, 0, kFilesId, kListBoxAtom, u"");
     t.addItem(WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, 0, 0, 0, 0, 0, kPathId, kEditAtom, u"");
 
     HWND ownerTop = ofn_.owner ? GetAncestor(ofn_.owner, GA_ROOT) : 0;
@@ -178,16 +181,18 @@ class FileDialog {
 
   BOOL proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-      case WM_INITDIALOG:
+      case WM_INITDIALOG: {
         dlg_ = dlg;
         layout();
+        std::vector<std::u16string> types;
+        for (const FileTypeFilter& f : filters_) types.push_back(f.description);
+        fillList(GetDlgItem(dlg_, kTypeId), CB_RESETCONTENT, CB_ADDSTRING, types);
+        SendDlgItemMessageW(dlg_, kTypeId, CB_SETCURSEL, WPARAM(filter_), 0);
         showFolder();
         return 1;
+      }
       case WM_COMMAND:
         onCommand(LOWORD(uint32_t(wParam)), HIWORD(uint32_t(wParam)));
-        return 1;
-      case WM_NOTIFY:
-        onNotify(lParam);
         return 1;
       case WM_FILEDLG_OPENFOLDER:
         openFolderEntry(int(wParam));
@@ -214,7 +219,7 @@ class FileDialog {
     place(kPathId, x, kGap, w, 16);
     place(kFoldersId, x, listsTop, w, folderH);
     place(kFilesId, x, listsTop + folderH + kGap, w, std::max(kRow, lists - folderH - kGap));
-    place(kTypeId, x, typeTop, w, kRow);
+    place(kTypeId, x, typeTop, w, kRow + kTypeListHeight);  // the combo box keeps the field's height
     place(kNameId, x, nameTop, w, kRow);
     place(IDOK, x, okTop, (w - kGap) / 2, kRow);
     place(IDCANCEL, x + (w - kGap) / 2 + kGap, okTop, w - (w - kGap) / 2 - kGap, kRow);
@@ -238,11 +243,10 @@ class FileDialog {
     sortNames(folders_);
     sortNames(files);
     if (folder_ != kRoot) folders_.insert(folders_.begin(), kUp);
-    fillList(GetDlgItem(dlg_, kFoldersId), folders_);
-    fillList(GetDlgItem(dlg_, kFilesId), files);
+    fillList(GetDlgItem(dlg_, kFoldersId), LB_RESETCONTENT, LB_ADDSTRING, folders_);
+    fillList(GetDlgItem(dlg_, kFilesId), LB_RESETCONTENT, LB_ADDSTRING, files);
     fileNames_ = std::move(files);
     SetDlgItemTextW(dlg_, kPathId, folder_.c_str());
-    SetDlgItemTextW(dlg_, kTypeId, filters_[filter_].description.c_str());
   }
 
   void enterFolder(const std::u16string& path) {
@@ -264,28 +268,20 @@ class FileDialog {
       finish(cancelled);
     } else if (id == IDOK) {
       accept();
-    } else if (id == kTypeId && code == BN_CLICKED) {
-      filter_ = (filter_ + 1) % filters_.size();
+    } else if (id == kTypeId && code == CBN_SELCHANGE) {
+      LRESULT chosen = SendDlgItemMessageW(dlg_, kTypeId, CB_GETCURSEL, 0, 0);
+      if (chosen < 0 || size_t(chosen) >= filters_.size()) return;
+      filter_ = size_t(chosen);
       typedPattern_.clear();
       showFolder();
-    }
-  }
-
-  void onNotify(LPARAM lParam) {
-    const NMHDR* hdr = notifyHeader(lParam);
-    if (!hdr) return;
-    int code = int(hdr->code);
-    // One tap activates a list item: a folder opens, while a file is only named
-    // (OK, Enter or a double tap chooses it).
-    if (hdr->idFrom == kFoldersId && code == LVN_ITEMACTIVATE) {
-      const auto* nm = paramPointer<const NMITEMACTIVATE>(uint32_t(lParam));
-      if (nm && nm->iItem >= 0) PostMessageW(dlg_, WM_FILEDLG_OPENFOLDER, WPARAM(nm->iItem), 0);
-    } else if (hdr->idFrom == kFilesId && code == LVN_ITEMCHANGED) {
-      const auto* nm = paramPointer<const NMLISTVIEW>(uint32_t(lParam));
-      bool nowSelected = nm && (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED);
-      if (nowSelected && nm->iItem >= 0 && size_t(nm->iItem) < fileNames_.size())
-        SetDlgItemTextW(dlg_, kNameId, fileNames_[size_t(nm->iItem)].c_str());
-    } else if (hdr->idFrom == kFilesId && (code == NM_DBLCLK || code == NM_RETURN)) {
+    } else if (id == kFoldersId && code == LBN_SELCHANGE && !movingByKey()) {
+      // One tap opens a folder; keys only move through the list (Enter opens).
+      PostMessageW(dlg_, WM_FILEDLG_OPENFOLDER, WPARAM(selectedItem(GetDlgItem(dlg_, kFoldersId))), 0);
+    } else if (id == kFilesId && code == LBN_SELCHANGE) {
+      // A file is only named; OK, Enter or a double tap chooses it.
+      int at = selectedItem(GetDlgItem(dlg_, kFilesId));
+      if (at >= 0 && size_t(at) < fileNames_.size()) SetDlgItemTextW(dlg_, kNameId, fileNames_[size_t(at)].c_str());
+    } else if (id == kFilesId && code == LBN_DBLCLK) {
       PostMessageW(dlg_, WM_COMMAND, IDOK, 0);
     }
   }

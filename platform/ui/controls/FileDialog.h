@@ -1,7 +1,7 @@
 // The device's Open and Save As dialogs over the device file system: the current
 // folder's path, a list of its folders (with ".." to go up), a list of its files
-// filtered by the chosen description/pattern pair, a type button that steps through
-// the pairs, a name box, OK and Cancel. They run modally on the calling thread like
+// filtered by the chosen description/pattern pair, a drop-down list of the pairs'
+// descriptions, a name box, OK and Cancel, all made of the standard controls. They run modally on the calling thread like
 // message boxes, and the automation's modal hooks see them first and may answer them
 // (a device path, or cancelled).
 #pragma once

@@ -162,24 +162,6 @@ bool applyChanges(HWND hwnd, ListView& v, const std::vector<Change>& changes) {
 
 // --- painting ------------------------------------------------------------------------
 
-// A dotted frame that inverts what lies under it, so it shows on any colour.
-void focusFrame(HDC dc, RECT r) {
-  for (int x = r.left; x < r.right; x += 2) {
-    gdi::PatBlt(dc, x, r.top, 1, 1, gdi::DSTINVERT);
-    gdi::PatBlt(dc, x, r.bottom - 1, 1, 1, gdi::DSTINVERT);
-  }
-  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-    gdi::PatBlt(dc, r.left, y, 1, 1, gdi::DSTINVERT);
-    gdi::PatBlt(dc, r.right - 1, y, 1, 1, gdi::DSTINVERT);
-  }
-}
-
-void fill(HDC dc, RECT r, COLORREF color) {
-  HBRUSH brush = gdi::CreateSolidBrush(color);
-  gdi::FillRect(dc, &r, brush);
-  gdi::DeleteObject(brush);
-}
-
 // The scroll bar's parts: arrow boxes at both ends and the thumb between them.
 struct BarParts {
   RECT bar, left, right, thumb;
@@ -202,20 +184,20 @@ BarParts barParts(const ListLayout& l) {
 void paintScrollBar(HDC dc, const ListLayout& l) {
   if (l.scrollBarHeight == 0) return;
   BarParts p = barParts(l);
-  fill(dc, p.bar, kInactiveHighlight);
-  fill(dc, p.thumb, kWindowColor);
+  fillRect(dc, p.bar, kInactiveHighlight);
+  fillRect(dc, p.thumb, kWindowColor);
   // Arrow heads: columns of growing height toward the open side.
   int h = l.scrollBarHeight, size = std::max(1, h / 3);
   for (int i = 0; i < size; ++i) {
     int cy = l.height + h / 2;
     int lx = int(p.left.left + p.left.right) / 2 - size / 2 + i;
     int rx = int(p.right.left + p.right.right) / 2 + size / 2 - i;
-    fill(dc, {lx, cy - i, lx + 1, cy + i + 1}, kTextColor);
-    fill(dc, {rx, cy - i, rx + 1, cy + i + 1}, kTextColor);
+    fillRect(dc, {lx, cy - i, lx + 1, cy + i + 1}, kTextColor);
+    fillRect(dc, {rx, cy - i, rx + 1, cy + i + 1}, kTextColor);
   }
-  fill(dc, {p.left.right - 1, p.bar.top, p.left.right, p.bar.bottom}, kTextColor);
-  fill(dc, {p.right.left, p.bar.top, p.right.left + 1, p.bar.bottom}, kTextColor);
-  fill(dc, {p.bar.left, p.bar.top, p.bar.right, p.bar.top + 1}, kTextColor);
+  fillRect(dc, {p.left.right - 1, p.bar.top, p.left.right, p.bar.bottom}, kTextColor);
+  fillRect(dc, {p.right.left, p.bar.top, p.right.left + 1, p.bar.bottom}, kTextColor);
+  fillRect(dc, {p.bar.left, p.bar.top, p.bar.right, p.bar.top + 1}, kTextColor);
 }
 
 void paint(HWND hwnd, ListView& v) {
@@ -224,7 +206,7 @@ void paint(HWND hwnd, ListView& v) {
   if (dc) {
     RECT client;
     GetClientRect(hwnd, &client);
-    fill(dc, client, kWindowColor);
+    fillRect(dc, client, kWindowColor);
     HGDIOBJ oldFont = gdi::SelectObject(dc, controlFont(v.font));
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     ListLayout l = layoutOf(hwnd, v);
@@ -237,7 +219,7 @@ void paint(HWND hwnd, ListView& v) {
       const ListViewModel::Item& it = *v.model.item(i);
       RECT cell = l.itemRect(i), label = labelRect(l, v, i);
       bool selected = showSelection && (it.state & LVIS_SELECTED);
-      if (selected) fill(dc, label, v.focused ? kHighlight : kInactiveHighlight);
+      if (selected) fillRect(dc, label, v.focused ? kHighlight : kInactiveHighlight);
       gdi::SetTextColor(dc, selected && v.focused ? kHighlightText : kTextColor);
       RECT text{cell.left + kTextMargin, cell.top, cell.right - kTextMargin, cell.bottom};
       gdi::DrawTextW(dc, it.text.data(), int(it.text.size()), &text,

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBoxConstants.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/controls/ControlSupport.h"
+#include "platform/ui/controls/StaticControl.h"
 
 namespace platform::ui::controls {
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kButtonWidth = 56, kButtonHeight = 22, kGap = 6, kMargin = 8, kIcon = 32;
 constexpr int kCaptionPadding = 4;  // the caption text's distance from the bar's ends
+constexpr int kTextId = 0xFFFF, kIconId = 0xFFFE;  // the children that are not buttons
 
 struct Button {
   int id;
@@ -29,7 +31,6 @@ struct Box {
   UINT type = 0;
   std::vector<Button> buttons;
   RECT textRect;
-  int pressed = -1;  // index of the button under the pen
   int defaultButton = 0;
   int answer = 0;
 };
@@ -70,19 +71,48 @@ void finish(HWND hwnd, Box& b, int answer) {
   b.answer = answer;
 }
 
-int buttonAt(const Box& b, POINT p) {
-  for (size_t i = 0; i < b.buttons.size(); ++i)
-    if (PtInRect(b.buttons[i].rect, p)) return int(i);
-  return -1;
+bool hasIcon(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+    case MB_ICONQUESTION:
+    case MB_ICONEXCLAMATION:
+    case MB_ICONASTERISK: return true;
+    default: return false;
+  }
 }
 
-const char16_t* iconGlyph(UINT type) {
+uint32_t iconOf(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return u"X";
-    case MB_ICONQUESTION: return u"?";
-    case MB_ICONEXCLAMATION: return u"!";
-    case MB_ICONASTERISK: return u"i";
-    default: return nullptr;
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    default: return IDI_ASTERISK;
+  }
+}
+
+// The box's own keys, wherever its focus is: Enter answers with the button that has
+// the focus (the default one at first), Escape cancels, Tab moves the focus along
+// the buttons.
+bool boxKey(HWND hwnd, Box& b, const MSG& m) {
+  if (m.message != WM_KEYDOWN || (m.hwnd != hwnd && !IsChild(hwnd, m.hwnd))) return false;
+  HWND focus = GetFocus();
+  int focused = IsChild(hwnd, focus) ? GetDlgCtrlID(focus) : 0;
+  switch (m.wParam) {
+    case VK_RETURN:
+      finish(hwnd, b, hasButton(b.type, focused) ? focused : b.buttons[size_t(b.defaultButton)].id);
+      return true;
+    case VK_ESCAPE:
+      finish(hwnd, b, cancelAnswer(b));
+      return true;
+    case VK_TAB: {
+      size_t n = b.buttons.size(), at = 0;
+      while (at < n && b.buttons[at].id != focused) ++at;
+      size_t next = at == n ? size_t(b.defaultButton) : (at + (GetKeyState(VK_SHIFT) < 0 ? n - 1 : 1)) % n;
+      SetFocus(GetDlgItem(hwnd, b.buttons[next].id));
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
@@ -93,27 +123,6 @@ void paintBox(HWND hwnd, Box& b) {
     RECT client;
     GetClientRect(hwnd, &client);
     gdi::FillRect(dc, &client, HBRUSH(gdi::GetStockObject(gdi::WHITE_BRUSH)));
-    HGDIOBJ oldFont = gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    gdi::SetTextColor(dc, RGB(0, 0, 0));
-    if (const char16_t* glyph = iconGlyph(b.type)) {
-      gdi::SelectObject(dc, gdi::GetStockObject(gdi::BLACK_PEN));
-      gdi::Rectangle(dc, kMargin, kMargin, kMargin + kIcon, kMargin + kIcon);
-      RECT icon{kMargin, kMargin, kMargin + kIcon, kMargin + kIcon};
-      gdi::DrawTextW(dc, glyph, -1, &icon, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
-    }
-    RECT text = b.textRect;
-    gdi::DrawTextW(dc, b.text.c_str(), int(b.text.size()), &text, gdi::DT_LEFT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
-    for (size_t i = 0; i < b.buttons.size(); ++i) {
-      const Button& btn = b.buttons[i];
-      gdi::Rectangle(dc, btn.rect.left, btn.rect.top, btn.rect.right, btn.rect.bottom);
-      RECT label = btn.rect;
-      gdi::DrawTextW(dc, btn.label, -1, &label, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE);
-      if (int(i) == b.pressed)
-        gdi::PatBlt(dc, btn.rect.left + 1, btn.rect.top + 1, btn.rect.right - btn.rect.left - 2,
-                    btn.rect.bottom - btn.rect.top - 2, gdi::DSTINVERT);
-    }
-    gdi::SelectObject(dc, oldFont);
   }
   EndPaint(hwnd, &ps);
   paintCaptionFrame(hwnd, b.caption, CaptionButton::none);
@@ -122,7 +131,6 @@ void paintBox(HWND hwnd, Box& b) {
 LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Box* b = boxes().find(hwnd);
   if (!b) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  POINT p = pointOf(lParam);
   switch (msg) {
     case WM_NCDESTROY:
       boxes().erase(hwnd);
@@ -132,23 +140,9 @@ LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_LBUTTONDOWN:
-      b->pressed = buttonAt(*b, p);
-      SetCapture(hwnd);
-      InvalidateRect(hwnd, nullptr, 0);
-      return 0;
-    case WM_LBUTTONUP: {
-      int at = buttonAt(*b, p);
-      bool hit = at >= 0 && at == b->pressed;
-      b->pressed = -1;
-      ReleaseCapture();
-      InvalidateRect(hwnd, nullptr, 0);
-      if (hit) finish(hwnd, *b, b->buttons[size_t(at)].id);
-      return 0;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) finish(hwnd, *b, b->buttons[size_t(b->defaultButton)].id);
-      if (wParam == VK_ESCAPE) finish(hwnd, *b, cancelAnswer(*b));
+    case WM_COMMAND:
+      if (HIWORD(uint32_t(wParam)) == BN_CLICKED && hasButton(b->type, LOWORD(uint32_t(wParam))))
+        finish(hwnd, *b, LOWORD(uint32_t(wParam)));
       return 0;
     case WM_CLOSE:
       finish(hwnd, *b, cancelAnswer(*b));
@@ -158,12 +152,29 @@ LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The text, the icon and the buttons, as the layout placed them.
+void makeChildren(HWND hwnd, Box& b) {
+  auto child = [&](const char16_t* cls, const char16_t* text, DWORD style, const RECT& r, int id) {
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, hwnd, HMENU(id), 0, 0);
+  };
+  child(u"STATIC", b.text.c_str(), SS_LEFT | SS_NOPREFIX, b.textRect, kTextId);
+  if (hasIcon(b.type)) {
+    HWND icon = child(u"STATIC", u"", SS_ICON, {kMargin, kMargin, kMargin + kIcon, kMargin + kIcon}, kIconId);
+    SendMessageW(icon, STM_SETICON, iconOf(b.type), 0);
+  }
+  for (size_t i = 0; i < b.buttons.size(); ++i) {
+    DWORD kind = int(i) == b.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    child(u"BUTTON", b.buttons[i].label, WS_TABSTOP | kind, b.buttons[i].rect, b.buttons[i].id);
+  }
+}
+
 // Lays the box out: the text wrapped to at most the screen's width less margins, the
 // icon at its left, the buttons centred under it; wide enough for the whole caption
 // where the screen allows.
 void layout(Box& b, SIZE* client) {
   int screenW = GetSystemMetrics(SM_CXSCREEN);
-  int iconSpace = iconGlyph(b.type) ? kIcon + kMargin : 0;
+  int iconSpace = hasIcon(b.type) ? kIcon + kMargin : 0;
   int maxText = screenW - 2 * kMargin - iconSpace - 2 * 10;
   RECT text{0, 0, maxText, 0};
   int captionWidth = 0;
@@ -225,6 +236,8 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
   bool ownerWasEnabled = top && IsWindowEnabled(top);
   if (ownerWasEnabled) EnableWindow(top, 0);
   ShowWindow(hwnd, SW_SHOW);
+  makeChildren(hwnd, *b);  // made in the shown box, so that they are painted with it
+  SetFocus(GetDlgItem(hwnd, b->buttons[size_t(b->defaultButton)].id));
 
   ModalRequest request;
   request.kind = ModalKind::messageBox;
@@ -232,7 +245,8 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
   request.caption = b->caption;
   request.text = b->text;
   request.style = type;
-  ModalAnswer answer = runModal(std::move(request), {[&] { return !IsWindow(hwnd) || b->answer != 0; }, {}, [&] {
+  ModalAnswer answer = runModal(std::move(request), {[&] { return !IsWindow(hwnd) || b->answer != 0; },
+                                                     [&](MSG& m) { return IsWindow(hwnd) && boxKey(hwnd, *b, m); }, [&] {
                                   ModalAnswer a;
                                   a.button = IsWindow(hwnd) ? b->answer : 0;
                                   return a;

@@ -1,6 +1,7 @@
-// Message boxes: a modal window on the calling thread with a text, an optional icon
-// and one of the device's button sets. The owner's top-level window is disabled while
-// the box is open. The automation's modal hooks see every box and may answer it.
+// Message boxes: a modal window on the calling thread with a text and an optional icon
+// (STATIC children) and one of the device's button sets (BUTTON children). The
+// owner's top-level window is disabled while the box is open. The automation's modal
+// hooks see every box and may answer it.
 #pragma once
 
 #include <vector>

@@ -38,6 +38,9 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
   std::vector<std::pair<uint32_t, uint32_t>> hostMessages;  // message, wParam
   const builtins::HostHandlers* handlers = nullptr;
   platform::HWND window = 0;
+  std::vector<platform::HWND> subclassed;  // controls the host was asked to subclass
+  std::vector<std::vector<platform::ui::MenuChoice>> menus;  // pop-up menus shown, answered from `answers`
+  platform::RECT menuRect;                                   // where the last one showed
 
   FakeHost() {
     platform::ui::resetForTests();
@@ -66,11 +69,15 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
       if (wp == builtins::IDM_CONSOLE) h->visible = !h->visible;
       return 0;
     }
-    if (h && h->handlers)
-      if (const builtins::HostHandler* handler = h->handlers->find(msg)) {
-        h->hostMessages.push_back({msg, uint32_t(wp)});
-        return (*handler)(wp, lp);
-      }
+    if (h && msg == builtins::HM_SUBCLASS_CONTROL) {
+      h->subclassed.push_back(platform::HWND(wp));
+      return 0;
+    }
+    platform::LRESULT result = 0;
+    if (h && h->handlers && h->handlers->run(w, msg, wp, lp, &result)) {
+      h->hostMessages.push_back({msg, uint32_t(wp)});
+      return result;
+    }
     return platform::ui::DefWindowProcW(w, msg, wp, lp);
   }
 
@@ -78,7 +85,12 @@ class FakeHost : public interaction::HostServices, public platform::ui::ModalHoo
   platform::ui::ModalTicket opened(platform::ui::ModalRequest r) override {
     platform::ui::ModalTicket t;
     t.answer = platform::ui::ModalAnswer{};
-    if (r.kind == platform::ui::ModalKind::inputDialog) {
+    if (r.kind == platform::ui::ModalKind::popupMenu) {
+      menus.push_back(r.items);
+      platform::ui::GetWindowRect(r.window, &menuRect);
+      t.answer->button = answers.empty() ? 0 : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+    } else if (r.kind == platform::ui::ModalKind::inputDialog) {
       lastPrompt = r.caption;
       t.answer->text = input;
     } else {

@@ -15,6 +15,7 @@
 #include "platform/com/ShippedClasses.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/registry/Registry.h"
+#include "tests/HostFile.h"
 
 namespace {
 
@@ -226,12 +227,7 @@ TEST(ComRegistryClasses, ClassesAreRegistryKeys) {
   EXPECT_EQ(classes.classOfProgId(u"a\\b"), std::nullopt);
 }
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 // The documented command, run as a server author would, outside the source tree.
 TEST(ComServerBuild, TheDocumentedCommandBuildsAWorkingServer) {

@@ -13,17 +13,13 @@
 #include <string>
 
 #include "platform/fs/FileSystem.h"
+#include "tests/HostFile.h"
 
 namespace fs_test {
 
 namespace stdfs = std::filesystem;
 
-inline std::string readHost(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string readHost(const stdfs::path& p) { return test_support::slurp(p); }
 
 inline void writeHost(const stdfs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

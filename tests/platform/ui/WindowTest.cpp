@@ -439,5 +439,24 @@ TEST_F(UiTest, WindowTextThroughMessages) {
   EXPECT_EQ(SendMessageW(main, WM_GETTEXT, 4, param.value()), 0);
 }
 
+TEST_F(UiTest, PlacementsFromTheEndsOfTheIntRangeStayRectangles) {
+  HWND parent = top();
+  HWND c = child(parent, 5, 0x7FFFFFFF, -0x7FFFFFFF - 1, 0x7FFFFFFF, -5);
+  ASSERT_TRUE(c);
+  RECT r;
+  GetWindowRect(c, &r);
+  EXPECT_GT(r.left, 0);
+  EXPECT_LT(r.top, 0);
+  EXPECT_EQ(r.bottom, r.top);  // a negative height is none
+  EXPECT_GT(r.right, r.left);
+  MoveWindow(c, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 1);
+  GetWindowRect(c, &r);
+  EXPECT_LT(r.left, 0);
+  EXPECT_GT(r.bottom, r.top);
+  POINT p{0x7FFFFFF, 0};
+  ClientToScreen(c, &p);
+  EXPECT_GT(p.x, r.left);
+}
+
 }  // namespace
 }  // namespace uitest

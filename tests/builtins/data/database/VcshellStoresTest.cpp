@@ -16,18 +16,14 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/objectstore/ObjectStore.h"
 #include "platform/registry/Registry.h"
+#include "tests/HostFile.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 using namespace platform;
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 class VcshellStores : public testing::Test {
  protected:

@@ -22,16 +22,7 @@ namespace files_test {
 
 namespace stdfs = std::filesystem;
 
-// The file builtins never touch applet memory.
-class NoMemory : public vm::MachineAccess {
- public:
-  bool load(uint32_t, vm::Value&) override { return false; }
-  bool store(uint32_t, const vm::Value&) override { return false; }
-  uint32_t allocate(uint32_t) override { return 0; }
-  bool free(uint32_t) override { return false; }
-  void requestStop() override {}
-  void setExitFunction(int32_t) override {}
-};
+using NoMemory = vm::NoMachineMemory;
 
 inline vm::Value I(int32_t v) { return vm::Value::ofInt(v); }
 inline vm::Value S(std::u16string_view v) { return vm::Value::ofString(v); }

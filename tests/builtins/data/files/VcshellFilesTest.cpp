@@ -13,16 +13,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/HostFile.h"
+
 namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 class VcshellFiles : public testing::Test {
  protected:

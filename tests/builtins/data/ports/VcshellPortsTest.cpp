@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/HostFile.h"
+
 extern char** environ;
 
 namespace {
@@ -29,12 +31,7 @@ namespace stdfs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr auto kGuard = std::chrono::seconds(60);  // the last guard only
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 class VcshellPorts : public testing::Test {
  protected:

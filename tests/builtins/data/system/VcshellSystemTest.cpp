@@ -16,17 +16,13 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/RunSchedule.h"
 #include "platform/sound/Wav.h"
+#include "tests/HostFile.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 class VcshellSystem : public testing::Test {
  protected:

@@ -137,6 +137,32 @@ TEST_F(DialogTest, InitDialogSeesTheParameterAndTabMovesBetweenControls) {
   EXPECT_EQ(focusOrder, (std::vector<int>{10, 11, 10}));
 }
 
+TEST_F(DialogTest, EnterClicksThePushButtonWithTheFocusElseTheDefault) {
+  DialogTemplate t(WS_POPUP | WS_CAPTION, 0, 10, 10, 100, 60, u"Buttons", 0);
+  t.addItem(WS_TABSTOP | WS_VISIBLE, 0, 5, 5, 80, 12, 10, kEditAtom, u"");
+  t.addItem(WS_TABSTOP | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 5, 25, 40, 12, IDOK, kButtonAtom, u"OK");
+  t.addItem(WS_TABSTOP | WS_VISIBLE, 0, 50, 25, 40, 12, IDCANCEL, kButtonAtom, u"Cancel");
+  std::vector<int> commands;
+  HWND d = CreateDialogIndirectParamW(
+      0, t.bytes(), main,
+      [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> BOOL {
+        if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) commands.push_back(LOWORD(wParam));
+        return msg == WM_COMMAND;
+      },
+      0);
+  ASSERT_TRUE(d);
+  MSG enter{};
+  enter.message = WM_KEYDOWN;
+  enter.wParam = VK_RETURN;
+  for (int focus : {10, IDCANCEL, IDOK}) {
+    SetFocus(GetDlgItem(d, focus));
+    enter.hwnd = GetFocus();
+    EXPECT_TRUE(IsDialogMessageW(d, &enter));
+  }
+  EXPECT_EQ(commands, (std::vector<int>{IDOK, IDCANCEL, IDOK}));
+  DestroyWindow(d);
+}
+
 TEST_F(DialogTest, MalformedTemplatesAndUnknownClassesFail) {
   DialogTemplate good = inputTemplate();
   std::vector<BYTE> bytes(good.bytes().begin(), good.bytes().end());

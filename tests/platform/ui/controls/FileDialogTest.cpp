@@ -18,7 +18,6 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/FileDialog.h"
-#include "platform/ui/controls/ListView.h"
 
 namespace uitest {
 namespace {
@@ -153,9 +152,9 @@ class FileDialogTest : public UiTest {
     std::vector<std::u16string> shown = items(dialog, listId);
     auto at = std::find(shown.begin(), shown.end(), text);
     ASSERT_NE(at, shown.end()) << "no item " << std::string(text.begin(), text.end());
-    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    RECT r{};
     PointerParam rect(&r);
-    SendMessageW(list, LVM_GETITEMRECT, WPARAM(at - shown.begin()), rect.value());
+    SendMessageW(list, LB_GETITEMRECT, WPARAM(at - shown.begin()), rect.value());
     POINT p{r.left + 4, (r.top + r.bottom) / 2};
     ClientToScreen(list, &p);
     tapAt(p);
@@ -175,15 +174,11 @@ class FileDialogTest : public UiTest {
   static std::vector<std::u16string> items(HWND dialog, int listId) {
     HWND list = GetDlgItem(dialog, listId);
     std::vector<std::u16string> out;
-    int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
       char16_t buffer[64] = {};
       PointerParam text(buffer, 64);
-      LVITEMW item;
-      item.pszText = uint32_t(text.value());
-      item.cchTextMax = 64;
-      PointerParam record(&item);
-      SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(i), record.value());
+      SendMessageW(list, LB_GETTEXT, WPARAM(i), text.value());
       out.emplace_back(buffer);
     }
     return out;
@@ -285,7 +280,7 @@ TEST_F(FileDialogTest, OpenRefusesWhatIsNoFileAndStaysOpenUntilCancelled) {
   EXPECT_EQ(run(true, [&](HWND) { key(VK_ESCAPE); }), u"");  // Escape cancels too
 }
 
-TEST_F(FileDialogTest, TheTypeButtonStepsThroughTheFilters) {
+TEST_F(FileDialogTest, TheTypeListChoosesAmongTheFilters) {
   run(false, [&](HWND d) {
     struct Step {
       std::u16string type;
@@ -296,10 +291,19 @@ TEST_F(FileDialogTest, TheTypeButtonStepsThroughTheFilters) {
         {u"All", {u"a.txt", u"b.txt", u"pic.bmp"}},
         {u"Text", {u"a.txt", u"b.txt"}},  // round again
     };
-    for (const Step& s : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const Step& s = steps[i];
       EXPECT_TRUE(shows(d, kTypeId, s.type));
       EXPECT_TRUE(lists(d, kFilesId, s.files)) << std::string(s.type.begin(), s.type.end());
+      // The type box drops its list; a tap on the next type chooses it.
       tapControl(d, kTypeId);
+      HWND dropped = 0;
+      ASSERT_TRUE(waitFor([&] { return (dropped = FindWindowW(u"ComboLBox", nullptr)) != 0; }));
+      int row = int(SendMessageW(GetDlgItem(d, kTypeId), CB_GETITEMHEIGHT, 0, 0));
+      RECT r;
+      GetWindowRect(dropped, &r);
+      tapAt({r.left + 5, r.top + 1 + int((i + 1) % 3) * row + row / 2});
+      ASSERT_TRUE(waitFor([&] { return FindWindowW(u"ComboLBox", nullptr) == 0; }));
     }
     // A pattern typed in the name box filters too.
     type(u"*.bmp");

@@ -76,6 +76,36 @@ TEST_F(PaintingTest, HiddenConsoleLeavesTheMainWindowWhite) {
   EXPECT_GT(inked({1, 60, 200, 80}), 10);
 }
 
+TEST_F(PaintingTest, ButtonsShowTheirStateAndListsTheirSelection) {
+  auto make = [&](const char16_t* cls, DWORD style, int y, int id, const char16_t* text) {
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, y, 80, 20, main, HMENU(id), 0, 0);
+  };
+  HWND push = make(u"BUTTON", BS_PUSHBUTTON, 10, 1, u"Go");
+  HWND check = make(u"BUTTON", BS_AUTOCHECKBOX, 40, 2, u"");
+  HWND radio = make(u"BUTTON", BS_AUTORADIOBUTTON, 70, 3, u"");
+  HWND list = make(u"LISTBOX", 0, 100, 4, u"");
+  for (const char16_t* t : {u"one", u"two"}) {
+    PointerParam p(t);
+    SendMessageW(list, LB_ADDSTRING, 0, p.value());
+  }
+  pump();
+  auto inkOf = [&](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return inked(r);
+  };
+  int released = inkOf(push), unchecked = inkOf(check), off = inkOf(radio), plain = inkOf(list);
+  SendMessageW(push, BM_SETSTATE, 1, 0);
+  SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(list, LB_SETCURSEL, 1, 0);
+  pump();
+  EXPECT_GT(inkOf(push), released + 80 * 20 / 2);  // a pushed button is shown inverted
+  EXPECT_GT(inkOf(check), unchecked + 10);          // the check mark
+  EXPECT_GT(inkOf(radio), off + 10);                // the dot
+  EXPECT_GT(inkOf(list), plain + 200);              // the highlighted row
+}
+
 TEST_F(PaintingTest, AMessageBoxShowsItsWholeCaption) {
   // The About box: a short caption over no text and one button.
   std::thread applet([] { controls::MessageBoxW(0, u"", u"VelmarCrt", MB_OK); });
