@@ -339,7 +339,7 @@ void appendAtEnd(HWND edit, std::u16string_view text) {
 }
 
 bool HostApp::createConsole() {
-  console_ = createConsoleEdit(mainWindow_, consoleRect_, kConsoleId);
+  console_ = createConsoleEdit(mainWindow_, consoleRect_, consoleId_);
   consoleVisible_ = false;
   return console_ != 0;
 }

@@ -79,6 +79,8 @@ class HostApp {
   bool createConsole();
   // Where the console goes (before it is made); by default consoleRectFor's place.
   void setConsoleRect(const RECT& r) { consoleRect_ = r; }
+  // The console's window id (vcshellv2's is 0); before createConsole.
+  void setConsoleId(int32_t id) { consoleId_ = id; }
   void setConsoleVisible(bool visible);
   void toggleConsole();
   // Where console text is echoed (standard output); none by default.
@@ -154,6 +156,7 @@ class HostApp {
   ConsoleFeed consoleFeed_;
   ConsoleEcho* consoleEcho_ = nullptr;
   RECT consoleRect_;
+  int32_t consoleId_ = kConsoleId;
   std::vector<std::u16string> applets_;
   // Per standard control class: the forwarding procedure and the procedure it
   // replaced last.

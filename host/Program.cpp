@@ -285,6 +285,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   platform::ui::ShowWindow(main, platform::ui::SW_SHOW);
   app.clearScreen();
   if (flavour.consoleRect) app.setConsoleRect(flavour.consoleRect(settings.screenWidth, settings.screenHeight));
+  app.setConsoleId(flavour.consoleId);
   app.createConsole();
 
   // Applet mode: the machine and its builtins on the applet thread.

@@ -70,6 +70,7 @@ struct RuntimeFlavour {
   std::function<void(HostApp&, bool visible)> consoleToggled;
   // The console's place on a screen of this size; none: the host's own.
   std::function<platform::RECT(int width, int height)> consoleRect;
+  int32_t consoleId = kConsoleId;  // the console's window id
   std::span<const builtins::SlotInfo> slots = builtins::kV3Slots;
   // Changes to the standard builtins (after every family has added its own).
   std::function<void(builtins::BuiltinTable&)> adjustTable;

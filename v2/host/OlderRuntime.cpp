@@ -183,6 +183,7 @@ host::RuntimeFlavour olderRuntime() {
     if (menu) ui::controls::SetMenuItemInfoW(menu, builtins::IDM_CONSOLE, 0, &item);
   };
   f.consoleRect = consoleRect;
+  f.consoleId = 0;  // the id of its creation, kept
   f.slots = slots();
   f.adjustTable = addV2Differences;
   f.makeMachine = [](host::MachineContext& c) { return std::make_unique<OlderMachine>(c); };
