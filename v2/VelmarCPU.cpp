@@ -204,6 +204,24 @@ bool VelmarCPU::stepOp(bool increment, bool leaveNew) {
   return true;
 }
 
+// The remainder by a constant without a division: for |d| of 2 and more, with r its
+// reciprocal (2^64 / |d|, rounded up), |a| mod |d| is the high word of
+// (r * |a| mod 2^64) * |d|; the sign is the dividend's, as C's % gives it.
+uint64_t reciprocal(uint32_t divisor) {
+  const int32_t d = int32_t(divisor);
+  if (d == 0 || d == -1 || d == 1) return 0;
+  const uint32_t magnitude = d < 0 ? 0u - uint32_t(d) : uint32_t(d);
+  return UINT64_MAX / magnitude + 1;
+}
+
+int32_t remainder(int32_t a, int32_t d, uint64_t r) {
+  if (r == 0) return 0;  // a divisor of 0, 1 or -1
+  const uint32_t magnitude = d < 0 ? 0u - uint32_t(d) : uint32_t(d);
+  const uint32_t ua = a < 0 ? 0u - uint32_t(a) : uint32_t(a);
+  const uint32_t m = uint32_t((unsigned __int128)(r * ua) * magnitude >> 64);
+  return a < 0 ? int32_t(0u - m) : int32_t(m);
+}
+
 // Instructions of two that the compiler writes together, run as one step; codes
 // past the defined ones.
 enum Fused : uint8_t {
@@ -222,10 +240,11 @@ enum Fused : uint8_t {
 // Every byte position decoded as if an instruction started there (a jump may land
 // anywhere), with its operand in native form and its length; the positions past
 // the code say so, so that running off the end needs no check of its own.
-std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) const {
+std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) {
   const uint8_t* code = bytes_;
   const size_t codeEnd = codeEnd_;
   std::vector<Slot> slots(codeEnd + kSlotPadding);
+  moduli_.assign(codeEnd, 0);
   auto big = [&](size_t at, unsigned n) {
     uint32_t v = 0;
     for (unsigned k = 0; k < n; ++k) v = v << 8 | code[at + k];
@@ -263,6 +282,7 @@ std::vector<VelmarCPU::Slot> VelmarCPU::decode(const void* const* labels) const 
     } else if (s.op == uint8_t(Op::CInt) && immediate != std::end(kImmediates)) {
       s.op = uint8_t(fImmediate + (immediate - kImmediates));
       ++s.length;
+      if (after == uint8_t(Op::Mod)) moduli_[i] = reciprocal(s.operand);
     } else if ((s.op == uint8_t(Op::CInt) || s.op == uint8_t(Op::WordPFP)) && after == uint8_t(Op::Load)) {
       s.op = s.op == uint8_t(Op::CInt) ? fCIntLoad : fWordPFPLoad;
       ++s.length;
@@ -376,6 +396,7 @@ bool VelmarCPU::loop() {
     goto *slot->label;          \
   } while (0)
   const Slot* const slots = decoded.data();
+  const uint64_t* const moduli = moduli_.data();
   const Slot* slot;
   uint8_t op;
   if (pc >= codeEnd) return ended(pc);
@@ -385,6 +406,7 @@ bool VelmarCPU::loop() {
 #else
   const std::vector<Slot> decoded = decode(nullptr);
   const Slot* const slots = decoded.data();
+  const uint64_t* const moduli = moduli_.data();
 #define VM_CASE(name) case uint8_t(Op::name):
 #define VM_FUSED(name, code) case code:
 #define VM_NEXT break
@@ -544,7 +566,7 @@ bool VelmarCPU::loop() {
       VM_INT_IMMEDIATE(Add, 0, uint32_t(a) + uint32_t(b))
       VM_INT_IMMEDIATE(Sub, 1, uint32_t(a) - uint32_t(b))
       VM_INT_IMMEDIATE(Mult, 2, uint32_t(a) * uint32_t(b))
-      VM_INT_IMMEDIATE(Mod, 3, b == 0 || b == -1 ? 0 : a % b)
+      VM_INT_IMMEDIATE(Mod, 3, remainder(a, b, moduli[pc - 6]))
 #undef VM_INT_IMMEDIATE
       VM_INT_BINARY(Add, uint32_t(a) + uint32_t(b))
       VM_INT_BINARY(Sub, uint32_t(a) - uint32_t(b))

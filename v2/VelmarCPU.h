@@ -81,7 +81,8 @@ class VelmarCPU final : public vm::MachineAccess {
     uint8_t aux;        // a fused conditional jump: jumps when the comparison holds
   };
   static constexpr size_t kSlotPadding = 8;  // past the code: the longest step off its end
-  std::vector<Slot> decode(const void* const* labels) const;
+  std::vector<Slot> decode(const void* const* labels);
+  std::vector<uint64_t> moduli_;  // by position: a constant divisor's reciprocal
   bool loop();
   bool binaryOp(BinaryOp op);
   bool compareOp(Comparison c);

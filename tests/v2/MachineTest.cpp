@@ -49,6 +49,14 @@ const Case kPrints[] = {
          "CInt 7\n    CInt 0\n    Div\n" + P + "CInt -2147483648\n    CInt -1\n    Div\n" + P + "CInt 7\n    CInt 0\n    Mod\n" + P +
          "CInt -7\n    CInt 3\n    Mod\n" + P,
      {"-2147483648", "-7", "0", "7", "-2147483648", "0", "-1"}},
+    // A constant divisor takes a way of its own: its edges.
+    {"RemaindersByConstants",
+     "CInt -2147483648\n    CInt 3\n    Mod\n" + P + "CInt -2147483648\n    CInt -2147483648\n    Mod\n" + P +
+         "CInt 2147483647\n    CInt -2\n    Mod\n" + P + "CInt -5\n    CInt 1\n    Mod\n" + P +
+         "CInt -2147483648\n    CInt 2147483647\n    Mod\n" + P + "CInt 2147483646\n    CInt 2147483647\n    Mod\n" + P +
+         "CInt 4294967\n    CInt 1000003\n    Mod\n" + P + "CInt -9\n    CInt -4\n    Mod\n" + P +
+         "CInt 123456789\n    CInt 65536\n    Mod\n" + P,
+     {"-2", "0", "1", "0", "-1", "2147483646", "294955", "-1", "52501"}},
     {"CharDivisionTakesASignedDivisor",
      "CChar 7\n    CWord 65535\n    ToChar\n    Div\n    ToInt\n" + P + "CChar 7\n    CWord 65534\n    ToChar\n    Mod\n    ToInt\n" +
          P + "CChar 7\n    CChar 0\n    Div\n    ToInt\n" + P,
