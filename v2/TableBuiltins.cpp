@@ -12,6 +12,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "applet/ResourceName.h"
 #include "v2/Bridge.h"
+#include "v2/OlderControls.h"
 #include "v2/ResourceFiles.h"
 #include "v2/VelmarCPU.h"
 
@@ -109,6 +110,7 @@ void addV2Differences(builtins::BuiltinTable& table) {
   table.set(Slot::settype, settype);
   table.set(Slot::appexit, appexit);
   table.set(Slot::restempname, restempname);
+  addOlderControls(table);
 }
 
 int TableBuiltins::argCount(unsigned slot) const {

@@ -5,7 +5,9 @@
 // ending to the host (message 1134) instead of stopping the machine, and
 // restempname names the files with the resource's extension, settype reports a
 // range past the globals or the stack as an error of the run, and gimagefile draws
-// only what the image decoder reads.
+// only what the image decoder reads; ctlcreate reserves no ids and names no
+// parent. What differs inside the families' own builtins (the id lookup, pop-up
+// item ids, the input dialog) follows interaction::Dialect::older().
 #pragma once
 
 #include <span>

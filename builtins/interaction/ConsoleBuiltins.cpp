@@ -2,6 +2,7 @@
 
 #include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
+#include "builtins/interaction/Dialect.h"
 #include "builtins/interaction/HostServices.h"
 #include "builtins/interaction/MessageBoxKinds.h"
 #include "platform/ui/ControlConstants.h"
@@ -74,7 +75,8 @@ void messagebox(Call& c) {
 void inputline(Call& c) {
   auto* h = host(c);
   if (h) h->consoleFlush();
-  c.resultString(h ? ui::controls::InputDialog(h->mainWindow(), c.argString(0), inputDialogPlacement())
+  c.resultString(h ? ui::controls::InputDialog(h->mainWindow(), c.argString(0), inputDialogPlacement(),
+                                               c.runtime().state<Dialect>().inputEditId)
                    : std::u16string());
 }
 

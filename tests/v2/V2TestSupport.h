@@ -11,6 +11,7 @@
 #include "builtins/Runtime.h"
 #include "builtins/StandardBuiltins.h"
 #include "builtins/TableDispatch.h"
+#include "builtins/interaction/Dialect.h"
 #include "platform/text/Utf8.h"
 #include "tools/asm/Assembler.h"
 #include "tools/run/ConsoleBuiltins.h"
@@ -43,6 +44,7 @@ class Recorder : public vm::RuntimeMessages, public vm::BuiltinDispatch {
   Recorder() : console_([this](std::u16string_view t) { text(t); }) {
     builtins::addStandardBuiltins(table);
     v2::addV2Differences(table);
+    runtime.state<interaction::Dialect>() = interaction::Dialect::older();
   }
   void show(std::u16string_view t) override {
     end();

@@ -9,6 +9,7 @@
 
 #include "applet/TempResources.h"
 #include "builtins/StandardBuiltins.h"
+#include "builtins/interaction/Dialect.h"
 #include "builtins/TableDispatch.h"
 #include "host/HostApp.h"
 #include "platform/automation/Activity.h"
@@ -63,6 +64,7 @@ class OlderMachine : public host::AppletMachine, public host::AppletRunner {
         resources_(c.resources),
         onStopRequested_(c.onStopRequested),
         names_(c.runtime.state<ResourceNames>()) {
+    c.runtime.state<interaction::Dialect>() = interaction::Dialect::older();
     c.table.hostHandlers().add(kStopAndClose, [this, &app = c.app](platform::WPARAM, platform::LPARAM) {
       // The host thread waits for the run to stop, handling nothing meanwhile.
       setCloseAfterRun();

@@ -7,6 +7,7 @@
 
 #include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
+#include "builtins/interaction/Dialect.h"
 #include "builtins/interaction/HostServices.h"
 #include "builtins/interaction/controls/ControlRequest.h"
 #include "builtins/interaction/controls/WindowLookup.h"
@@ -38,7 +39,9 @@ HostServices* host(Call& c) { return c.runtime().host; }
 HWND mainWindow(Call& c) { return host(c) ? HWND(host(c)->mainWindow()) : 0; }
 
 // The window of the control id in argument 0.
-HWND target(Call& c) { return host(c) ? windowOfId(mainWindow(c), c.argInt(0)) : 0; }
+HWND target(Call& c) {
+  return host(c) ? windowOfId(mainWindow(c), c.argInt(0), c.runtime().state<Dialect>().idOneIsMainWindow) : 0;
+}
 
 // A text for a pointer parameter: the characters and their terminator, for the
 // length of the call.

@@ -7,8 +7,8 @@ namespace interaction {
 
 namespace ui = platform::ui;
 
-platform::HWND windowOfId(platform::HWND mainWindow, int32_t id) {
-  if (id == 1) return mainWindow;
+platform::HWND windowOfId(platform::HWND mainWindow, int32_t id, bool idOneIsMainWindow) {
+  if (id == 1 && idOneIsMainWindow) return mainWindow;
   if (mainWindow)
     if (platform::HWND child = ui::GetDlgItem(mainWindow, id)) return child;
   platform::HWND found = 0;

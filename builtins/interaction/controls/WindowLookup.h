@@ -1,5 +1,6 @@
-// The window of an applet's control id: 1 is the main window, then a child of the
-// main window with that id, then the last top-level window (in z-order from the
+// The window of an applet's control id: 1 is the main window (unless
+// `idOneIsMainWindow` is false, as in the older runtime), then a child of the main
+// window with that id, then the last top-level window (in z-order from the
 // first) with that id; 0 when none. Controls made inside another control are not
 // children of the main window and so are not found.
 #pragma once
@@ -10,7 +11,7 @@
 
 namespace interaction {
 
-platform::HWND windowOfId(platform::HWND mainWindow, int32_t id);
+platform::HWND windowOfId(platform::HWND mainWindow, int32_t id, bool idOneIsMainWindow = true);
 // GWL_ID of a window, 0 for none.
 int32_t idOfWindow(platform::HWND window);
 

@@ -4,6 +4,7 @@
 
 #include "builtins/HostMessages.h"
 #include "builtins/Runtime.h"
+#include "builtins/interaction/Dialect.h"
 #include "builtins/interaction/HostServices.h"
 #include "builtins/interaction/menus/PopupItems.h"
 #include "platform/shell/MenuBar.h"
@@ -25,24 +26,28 @@ namespace shell = platform::shell;
 HostServices* host(Call& c) { return c.runtime().host; }
 
 // What the pop-up messages carry to the host thread: the item string and, for
-// HM_POPUP_AT_PEN, the pen position of the last event as the builtin read it.
+// HM_POPUP_AT_PEN, the pen position of the last event as the builtin read it, and
+// the runtime's way of reading ids and tracking the menu.
 struct PopupRequest {
   std::u16string items;
   int32_t penX = 0, penY = 0;
+  bool hexIds = true;
+  bool notifies = false;
 };
 
 // On the host thread: the menu of the items at x, y (screen), the chosen id or 0.
 LRESULT showPopup(HWND main, const PopupRequest& r, int x, int y) {
   HMENU menu = ui::controls::CreatePopupMenu();
   UINT position = 0;
-  for (const PopupItem& item : parsePopupItems(r.items)) {
+  for (const PopupItem& item : parsePopupItems(r.items, r.hexIds)) {
     UINT flags = ui::MF_BYPOSITION | (item.separator ? ui::MF_SEPARATOR : ui::MF_STRING);
     if (!ui::controls::InsertMenuW(menu, position, flags, item.separator ? 0 : UINT(item.id),
                                    item.separator ? nullptr : item.text.c_str()))
       break;
     ++position;
   }
-  int chosen = ui::controls::TrackPopupMenuEx(menu, ui::TPM_RETURNCMD | ui::TPM_NONOTIFY, x, y, main, nullptr);
+  const UINT track = ui::TPM_RETURNCMD | (r.notifies ? 0 : ui::TPM_NONOTIFY);
+  int chosen = ui::controls::TrackPopupMenuEx(menu, track, x, y, main, nullptr);
   ui::controls::DestroyMenu(menu);
   return chosen;
 }
@@ -62,6 +67,9 @@ void popup(Call& c, uint32_t message, LPARAM at) {
   HostServices* h = host(c);
   if (!h) return c.resultInt(0);
   PopupRequest r{std::u16string(c.argString(0))};
+  const Dialect& dialect = c.runtime().state<Dialect>();
+  r.hexIds = dialect.hexItemIds;
+  r.notifies = dialect.popupNotifies;
   const LastEvent& last = h->events().last();
   r.penX = last.penX.load();
   r.penY = last.penY.load();

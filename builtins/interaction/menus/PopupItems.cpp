@@ -17,12 +17,12 @@ int digitValue(char16_t c, bool hex) {
 
 }  // namespace
 
-int32_t parseItemId(std::u16string_view t) {
+int32_t parseItemId(std::u16string_view t, bool hexAllowed) {
   size_t i = 0;
   while (i < t.size() && isSpace(t[i])) ++i;
   bool negative = false;
   if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) negative = t[i++] == u'-';
-  bool hex = i + 2 < t.size() && t[i] == u'0' && (t[i + 1] == u'x' || t[i + 1] == u'X') &&
+  bool hex = hexAllowed && i + 2 < t.size() && t[i] == u'0' && (t[i + 1] == u'x' || t[i + 1] == u'X') &&
              digitValue(t[i + 2], true) >= 0;
   if (hex) i += 2;
   uint32_t value = 0;
@@ -34,7 +34,7 @@ int32_t parseItemId(std::u16string_view t) {
   return int32_t(negative && !hex ? 0u - value : value);
 }
 
-std::vector<PopupItem> parsePopupItems(std::u16string_view items) {
+std::vector<PopupItem> parsePopupItems(std::u16string_view items, bool hexIds) {
   std::vector<std::u16string_view> tokens;
   size_t i = 0;
   while (i < items.size()) {
@@ -49,7 +49,7 @@ std::vector<PopupItem> parsePopupItems(std::u16string_view items) {
     item.separator = tokens[k].substr(0, 3) == u"---";
     if (!item.separator) {
       item.text = std::u16string(tokens[k]);
-      item.id = parseItemId(tokens[k + 1]);
+      item.id = parseItemId(tokens[k + 1], hexIds);
     }
     out.push_back(std::move(item));
   }

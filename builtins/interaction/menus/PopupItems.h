@@ -17,11 +17,13 @@ struct PopupItem {
   bool separator = false;
 };
 
-std::vector<PopupItem> parsePopupItems(std::u16string_view items);
+// `hexIds` false: the ids are read as decimal numbers only.
+std::vector<PopupItem> parsePopupItems(std::u16string_view items, bool hexIds = true);
 
 // An item id: white space, then an optional sign, then decimal digits, or "0x"/"0X"
 // and hexadecimal digits (a sign before them is ignored); reading stops at the
-// first other character, and no digits give 0. Overlong numbers wrap.
-int32_t parseItemId(std::u16string_view token);
+// first other character, and no digits give 0. Overlong numbers wrap. Without
+// `hex`, "0x10" reads as 0.
+int32_t parseItemId(std::u16string_view token, bool hex = true);
 
 }  // namespace interaction

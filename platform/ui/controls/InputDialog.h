@@ -14,7 +14,10 @@ namespace platform::ui::controls {
 inline constexpr size_t kInputDialogMaxText = 1023;
 
 // `placement` gives x, y, width and height; a dialog placed above the work area
-// moves down into it, so that its caption is not under the task bar.
-std::u16string InputDialog(HWND owner, std::u16string_view prompt, const RECT& placement);
+// moves down into it, so that its caption is not under the task bar. `editId` is
+// the edit box's control id (the older runtime's dialog gives it 1).
+inline constexpr int kInputDialogEditId = 200;
+std::u16string InputDialog(HWND owner, std::u16string_view prompt, const RECT& placement,
+                           int editId = kInputDialogEditId);
 
 }  // namespace platform::ui::controls

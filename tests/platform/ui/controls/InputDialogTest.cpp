@@ -2,6 +2,7 @@
 // comes back however it is closed, cut to 1023 characters; the hooks may answer it.
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include "platform/ui/EditConstants.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/controls/Controls.h"
@@ -91,6 +92,19 @@ TEST_F(InputDialogTest, ClosingGivesWhatWasTypedAndTheCaptionStaysInTheWorkArea)
     EXPECT_EQ(hooks.rect.bottom - hooks.rect.top, 60);
     EXPECT_TRUE(IsWindowEnabled(main));
   }
+}
+
+// The older runtime's dialog gives its edit box the id of OK: the box's own
+// notifications do not end it, OK does.
+TEST_F(InputDialogTest, AnEditBoxWithTheIdOfOk) {
+  hooks.user = [](HWND d) {
+    HWND edit = GetDlgItem(d, 1);
+    ASSERT_TRUE(edit);
+    SendMessageW(d, WM_COMMAND, MAKELONG(1, EN_SETFOCUS), LPARAM(edit));  // would end it with nothing typed
+    controls::SetDlgItemTextW(d, 1, u"one");
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+  };
+  EXPECT_EQ(controls::InputDialog(main, u"Id?", RECT{0, 40, 240, 60}, 1), u"one");
 }
 
 TEST_F(InputDialogTest, TheHooksMayAnswerAtOnce) {
