@@ -280,7 +280,11 @@ LRESULT HostApp::hostMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
 }
 
 void HostApp::close() {
-  if (!appletThread_ || !appletThread_->isRunning()) {
+  if (shutWaitMs_ >= 0 && appletThread_ && appletThread_->isRunning()) {
+    if (runner_) runner_->requestStop();
+    appletThread_->stopWithin(shutWaitMs_);
+  }
+  if (shutWaitMs_ >= 0 || !appletThread_ || !appletThread_->isRunning()) {
     cleanup();
     ui::PostQuitMessage(0);
     return;

@@ -71,6 +71,10 @@ class HostApp {
     runner_ = runner;
   }
   void cleanup();
+  // Closing without the close protocol (vcshellv2): the run is stopped, its thread
+  // waited for at most `ms` (a thread that does not end is left to the end of the
+  // process), then the clean-up and the quit. -1: the close protocol.
+  void setShutWait(int ms) { shutWaitMs_ = ms; }
   void applyFullScreen();
   // Fill the main window's screen area (and the backing bitmap) with white.
   void clearScreen();
@@ -141,6 +145,7 @@ class HostApp {
   BackingBitmap* backing_ = nullptr;
   interaction::EventQueue events_;
   WorkerThread* appletThread_ = nullptr;
+  int shutWaitMs_ = -1;
   AppletRunner* runner_ = nullptr;
   const builtins::HostHandlers* hostHandlers_ = nullptr;
   LauncherCommands launcherCommands_;

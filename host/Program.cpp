@@ -274,6 +274,7 @@ int runProgram(const Settings& settings, const RuntimeFlavour& flavour) {
   // Through the shell, which follows the launcher's shortcuts to their applets.
   app.startApplet = [&system](std::u16string_view path) { system.open(path); };
   app.setLauncherCommands({flavour.menus.removeCommand, flavour.menus.refreshCommand});
+  app.setShutWait(flavour.shutWaitMs);
   MainWindow mainWindow(app, flavour.menus);
   HWND main = mainWindow.create();
   if (!main) return kExitNormal;

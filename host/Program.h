@@ -71,6 +71,9 @@ struct RuntimeFlavour {
   // The console's place on a screen of this size; none: the host's own.
   std::function<platform::RECT(int width, int height)> consoleRect;
   int32_t consoleId = kConsoleId;  // the console's window id
+  // >= 0: closing stops the run and waits this long for the applet thread, then
+  // quits (no close protocol, no close event); -1: the close protocol.
+  int shutWaitMs = -1;
   std::span<const builtins::SlotInfo> slots = builtins::kV3Slots;
   // Changes to the standard builtins (after every family has added its own).
   std::function<void(builtins::BuiltinTable&)> adjustTable;

@@ -29,7 +29,9 @@ int WorkerThread::start() {
   return 0;
 }
 
-bool WorkerThread::stop() {
+bool WorkerThread::stop() { return stopWithin(stopTimeoutMs_); }
+
+bool WorkerThread::stopWithin(int timeoutMs) {
   if (!isRunning()) {
     if (thread_.joinable()) thread_.join();
     return true;
@@ -37,15 +39,15 @@ bool WorkerThread::stop() {
   stopEvent_.store(true);
   std::unique_lock<std::mutex> guard(mutex_);
   auto ended = [this] { return !running_.load(); };
-  if (stopTimeoutMs_ < 0) {
+  if (timeoutMs < 0) {
     ended_.wait(guard, ended);
-  } else if (!ended_.wait_for(guard, std::chrono::milliseconds(stopTimeoutMs_), ended)) {
+  } else if (!ended_.wait_for(guard, std::chrono::milliseconds(timeoutMs), ended)) {
     guard.unlock();
     thread_.detach();
     return false;
   }
   guard.unlock();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();  // not when an earlier stop left it
   return true;
 }
 

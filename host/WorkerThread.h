@@ -20,6 +20,8 @@ class WorkerThread {
   // to end. A thread that does not end is left to the end of the process (the
   // host cannot kill a thread safely) and Stop gives false.
   bool stop();
+  // The same with a limit of its own (-1: none).
+  bool stopWithin(int timeoutMs);
   bool isRunning() const { return running_.load(); }
 
   // Told on the thread after Run has returned and IsRunning has turned false, so

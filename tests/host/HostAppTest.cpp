@@ -366,6 +366,25 @@ TEST(HostApp, CloseWhileTheAppletRunsStopsItThenTheSecondCloseQuits) {
   EXPECT_EQ(HostScreen::takeQuit(), std::vector<int>{0});
 }
 
+// vcshellv2's closing: the run is stopped and its thread waited for, with no close
+// record and no second close; the clean-up and the quit follow at once.
+TEST(HostApp, WithAShutWaitACloseStopsTheRunWaitsForItsThreadAndQuits) {
+  AppletHost h;
+  int cleaned = 0;
+  h.app.onCleanup = [&] { ++cleaned; };
+  h.app.setShutWait(60000);  // a guard only: the run ends as soon as it sees the stop
+  h.thread.start();
+  h.send(host::WM_CLOSE);
+  EXPECT_TRUE(h.runner.stop);
+  EXPECT_FALSE(h.runner.closeAfter);
+  EXPECT_FALSE(h.thread.isRunning());
+  interaction::EventRecord r;
+  while (h.app.events().pop(r)) EXPECT_NE(r.message, 4u);
+  EXPECT_EQ(cleaned, 1);
+  EXPECT_EQ(HostScreen::takeQuit(), std::vector<int>{0});
+  EXPECT_EQ(h.closes.load(), 0);
+}
+
 TEST(HostApp, TwoClosesQuitAnAppletBlockedInABuiltin) {
   AppletHost h;
   h.runner.ignoresStop = true;

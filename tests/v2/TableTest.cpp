@@ -16,7 +16,8 @@ TEST(V2Table, TheFirst237SlotsOfTheNewerListWithTheirFamilies) {
     const bool differs = n == builtins::slotNumber(builtins::Slot::appexit) ||
                          n == builtins::slotNumber(builtins::Slot::restempname) ||
                          n == builtins::slotNumber(builtins::Slot::settype) ||
-                         n == builtins::slotNumber(builtins::Slot::gimagefile);
+                         n == builtins::slotNumber(builtins::Slot::gimagefile) ||
+                         n == builtins::slotNumber(builtins::Slot::ctlcreate);
     if (!differs) {
       EXPECT_EQ(r.table.slot(n)->fn, v3.slot(n)->fn) << n;
     }

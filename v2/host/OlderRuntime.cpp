@@ -186,6 +186,7 @@ host::RuntimeFlavour olderRuntime() {
   };
   f.consoleRect = consoleRect;
   f.consoleId = 0;  // the id of its creation, kept
+  f.shutWaitMs = 500;
   f.slots = slots();
   f.adjustTable = addV2Differences;
   f.makeMachine = [](host::MachineContext& c) { return std::make_unique<OlderMachine>(c); };
