@@ -158,7 +158,7 @@ TEST_F(SystemBuiltinsTest, PlatformComparesTheTypeTextIgnoringCase) {
     const char16_t* text;
     int kind;
   } cases[] = {{u"HPC", 1},  {u"hpc", 1}, {u"palm pc", 2},  {u"Palm PC", 2},  {u"JUPITER", 3},
-               {u"Palm", 4}, {u"", 4},    {u"Palm PC ", 4}, {u"Pocket PC", 4}};
+               {u"Palm", 4}, {u"", 4},    {u"Palm PC ", 4}, {u"Palm Top", 4}};
   for (const Case& c : cases) {
     settings->writeText(sys::kPlatformKey, sys::kPlatformTypeName, c.text);
     EXPECT_EQ(callInt("platform"), c.kind) << platform::text::utf16ToUtf8(c.text);
