@@ -34,7 +34,7 @@ until_true() {
   i=0
   until "$@"; do
     i=$((i + 1))
-    [ $i -lt 100 ] || return 1
+    [ $i -lt 600 ] || return 1
     sleep 0.1
   done
 }

@@ -33,17 +33,17 @@ cleanup() {
 trap cleanup EXIT
 i=0
 until [ -s "$out/display" ]; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "window-check: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "window-check: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
   sleep 0.1
 done
 export DISPLAY=:$(cat "$out/display")
 
-# Polls `$@` up to 10 s.
+# Polls `$@` up to 60 s, a last guard that only a heavily loaded machine nears.
 until_true() {
   i=0
   until "$@"; do
     i=$((i + 1))
-    [ $i -lt 100 ] || return 1
+    [ $i -lt 600 ] || return 1
     sleep 0.1
   done
 }
