@@ -1,14 +1,12 @@
 // libFuzzer target: arbitrary bytes loaded and run as an older applet. Builtins
 // take the argument counts of the older table and do nothing but stop on appexit
 // and set some results; messages are discarded; a watchdog stops long runs.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <span>
-#include <thread>
 
 #include "builtins/Slots.h"
+#include "fuzz/Watchdog.h"
 #include "v2/Loader.h"
 #include "v2/VelmarCPU.h"
 
@@ -34,40 +32,10 @@ class QuietMessages : public vm::RuntimeMessages {
   void show(std::u16string_view) override {}
 };
 
-class Watchdog {
- public:
-  static constexpr auto kBudget = std::chrono::milliseconds(10);
-
-  Watchdog() : thread_([this] { watch(); }) { thread_.detach(); }
-  void begin(v2::VelmarCPU* cpu) {
-    std::lock_guard lock(mutex_);
-    cpu_ = cpu;
-    started_ = std::chrono::steady_clock::now();
-  }
-  void end() {
-    std::lock_guard lock(mutex_);
-    cpu_ = nullptr;
-  }
-
- private:
-  void watch() {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      std::lock_guard lock(mutex_);
-      if (cpu_ && std::chrono::steady_clock::now() - started_ > kBudget) cpu_->requestStop();
-    }
-  }
-
-  std::mutex mutex_;
-  v2::VelmarCPU* cpu_ = nullptr;
-  std::chrono::steady_clock::time_point started_;
-  std::thread thread_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Watchdog* watchdog = new Watchdog;  // lives for the process
+  static auto* watchdog = new fuzz::Watchdog<v2::VelmarCPU>;  // lives for the process
   v2::LoadResult loaded = v2::load(std::span<const uint8_t>(data, size));
   if (!loaded.image) return 0;
   try {
