@@ -21,26 +21,8 @@ for tool in Xvfb xdotool import; do
 done
 [ -x "$vcshell" ] && [ -f "$applet" ] || { echo "controls-window-check: build $vcshell and $applet first" >&2; exit 2; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-root=$(mktemp -d)
-cleanup() {
-  [ -n "${shell_pid:-}" ] && kill "$shell_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$root"
-}
-trap cleanup EXIT
-until_true() {
-  i=0
-  until "$@"; do
-    i=$((i + 1))
-    [ $i -lt 600 ] || return 1
-    sleep 0.1
-  done
-}
-until_true test -s "$out/display" || { echo "controls-window-check: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$out/display")
-until_true xdotool getdisplaygeometry >/dev/null 2>&1
+name=controls-window-check
+. "$(dirname "$0")/xvfb-session.sh"
 
 "$vcshell" --root="$root" --zoom=2 "$applet" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 shell_pid=$!

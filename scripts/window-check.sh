@@ -20,34 +20,8 @@ for tool in Xvfb xdotool import compare; do
 done
 [ -x "$vcshell" ] && [ -f "$applet" ] || { echo "window-check: build $vcshell and $applet first" >&2; exit 2; }
 
-# Xvfb picks a free display itself and writes its number, so runs side by side
-# never race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-root=$(mktemp -d)
-cleanup() {
-  [ -n "${shell_pid:-}" ] && kill "$shell_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$root"
-}
-trap cleanup EXIT
-i=0
-until [ -s "$out/display" ]; do
-  i=$((i + 1)); [ $i -lt 600 ] || { echo "window-check: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=:$(cat "$out/display")
-
-# Polls `$@` up to 60 s, a last guard that only a heavily loaded machine nears.
-until_true() {
-  i=0
-  until "$@"; do
-    i=$((i + 1))
-    [ $i -lt 600 ] || return 1
-    sleep 0.1
-  done
-}
-until_true xdpyinfo >/dev/null 2>&1 || until_true xdotool getdisplaygeometry >/dev/null 2>&1
+name=window-check
+. "$(dirname "$0")/xvfb-session.sh"
 
 "$vcshell" --root="$root" --zoom=2 "$applet" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 shell_pid=$!
