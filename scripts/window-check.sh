@@ -26,7 +26,7 @@ name=window-check
 "$vcshell" --root="$root" --zoom=2 "$applet" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 shell_pid=$!
 find_window() { win=$(xdotool search --name '^VelmarC' 2>/dev/null | head -n 1); [ -n "$win" ]; }
-until_true find_window || { echo "window-check: no window appeared" >&2; exit 1; }
+until_true find_window || { echo "window-check: no window appeared; vcshell wrote:" >&2; cat "$out/stderr.txt" >&2; exit 1; }
 
 # Device pixels (240 by 320 screen, zoom 2) to window pixels.
 tap() { xdotool mousemove --window "$win" $(($1 * 2)) $(($2 * 2)) click 1; }
