@@ -13,10 +13,29 @@ until_true() {
   done
 }
 
-# Xvfb picks a free display itself and writes its number, so runs side by side
-# never race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+# A display of its own. Xvfb's own pick (-displayfd) let two checks started at once
+# end up on one display number, so each check takes a number from its process id
+# and the server's lock file, which only one server can hold, tells whether the
+# number was free; a taken number makes Xvfb exit, and the next is tried.
+display=$((200 + $$ % 800))
+tries=0
+while :; do
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb=$!
+  ours() { [ "$({ tr -d ' \n' <"/tmp/.X$display-lock"; } 2>/dev/null)" = "$xvfb" ]; }
+  gone() { ! kill -0 "$xvfb" 2>/dev/null; }
+  i=0
+  until ours || gone; do
+    i=$((i + 1)); [ $i -lt 600 ] || break
+    sleep 0.1
+  done
+  ours && break
+  kill "$xvfb" 2>/dev/null || true
+  tries=$((tries + 1))
+  [ $tries -lt 20 ] || { echo "$name: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
+  display=$((display + 1))
+done
+echo "$display" >"$out/display"
 root=$(mktemp -d)
 cleanup() {
   [ -n "${shell_pid:-}" ] && kill "$shell_pid" 2>/dev/null || true
@@ -24,6 +43,5 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT
-until_true test -s "$out/display" || { echo "$name: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
 export DISPLAY=:$(cat "$out/display")
 until_true xdotool getdisplaygeometry >/dev/null 2>&1
