@@ -69,6 +69,9 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheDefaultOrTheCancelButton) {
 
 TEST_F(MessageBoxTest, TappingAButtonAnswersWithIt) {
   int got = showAndAnswer(MB_YESNO | MB_ICONQUESTION, [&](HWND box) {
+    // The box is shown before its buttons are made in it: a tap before then would
+    // land on the box itself.
+    while (!GetDlgItem(box, IDNO)) pump(), threads::Sleep(1);
     RECT client;
     GetClientRect(box, &client);
     POINT second{(client.right - (2 * 56 + 6)) / 2 + 56 + 6 + 10, client.bottom - 8 - 11};
